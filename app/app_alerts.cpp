@@ -1,0 +1,78 @@
+#include "app/app_alerts.h"
+
+#include <cstring>
+
+#include "app/application.h"
+#include "app/commands.h"
+#include "base/alert_presenter.h"
+#include "base/pstring.h"
+
+namespace tandrel {
+
+namespace {
+
+constexpr uint32_t IconStop = 1;
+constexpr uint32_t IconCaution = 3;
+constexpr uint32_t IconAbout = 91;
+
+// The command of the simple alerts' "OK", which closes the alert by itself.
+constexpr uint32_t CmdSimpleAlertOk = 1000;
+
+AlertRequest Request(const char* title, const char* text, uint32_t icon, bool beep) {
+  static PString titleText;  // the presenter copies what it keeps
+  AlertRequest request;
+  if (title) {
+    titleText = PString::From(title);
+    request.title = titleText.Ref();
+  }
+  request.text = text;
+  request.textLength = std::strlen(text);
+  request.icon = icon;
+  request.beep = beep;
+  return request;
+}
+
+void SetButton(AlertRequest& request, int index, const char* label, uint32_t command) {
+  static PString labels[4];
+  labels[index] = PString::From(label);
+  request.buttons[index].label = labels[index].Ref();
+  request.buttons[index].command = command;
+}
+
+}  // namespace
+
+void ShowAddressInUseAlert() {
+  AlertRequest request =
+      Request("Address In Use",
+              "Tandrel will not be able to accept incoming connections because another program is using the port.",
+              IconCaution, true);
+  SetButton(request, 0, "OK", CmdSimpleAlertOk);
+  PresentAlert(request);
+}
+
+void ShowUpnpOfferAlert() {
+  AlertRequest request = Request(
+      "Configure UPnP Router?",
+      "If you are using a router to access the internet, it may need to be configured to allow incoming calls.  "
+      "If your router supports UPnP, Tandrel can configure it automatically.  "
+      "Would you like Tandrel to try to configure your UPnP router?",
+      IconCaution, false);
+  SetButton(request, 0, "No, Thanks", CmdUpnpNoThanks);
+  SetButton(request, 1, "Configure", CmdUpnpConfigure);
+  PresentAlert(request);
+}
+
+void ShowAboutAlert(Application&) {
+  AlertRequest request = Request("About Tandrel", "Tandrel 0.1\rPeer-to-peer voice calls.", IconAbout, false);
+  SetButton(request, 0, "OK", CmdAboutOk);
+  SetButton(request, 1, "Go To Website", CmdAboutWebsite);
+  PresentAlert(request);
+}
+
+void ShowJournalEmptyAlert() {
+  AlertRequest request = Request(nullptr, "UPnP journal is empty.", IconStop, true);
+  SetButton(request, 0, "OK", CmdSimpleAlertOk);
+  PresentAlert(request);
+}
+
+}  // namespace tandrel

@@ -1,0 +1,18 @@
+// The application's own alerts (the texts users see), shown through the alert
+// presenter.
+#pragma once
+
+namespace tandrel {
+
+struct Application;
+
+// "Address In Use": the listening port is taken by another program.
+void ShowAddressInUseAlert();
+// "Configure UPnP Router?": answered by commands 230 and 231.
+void ShowUpnpOfferAlert();
+// "About Tandrel": answered by commands 37 and 38.
+void ShowAboutAlert(Application& app);
+// No journal line has arrived yet.
+void ShowJournalEmptyAlert();
+
+}  // namespace tandrel

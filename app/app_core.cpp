@@ -1,0 +1,103 @@
+#include "app/app_core.h"
+
+#include "app/app_alerts.h"
+#include "app/commands.h"
+#include "base/dispatch_guard.h"
+#include "base/error_report.h"
+#include "base/exit_routine.h"
+#include "base/main_loop.h"
+#include "base/system_random.h"
+
+namespace tandrel {
+
+namespace {
+
+Application* runningApplication = nullptr;
+
+void QuitOnSignal() {
+  if (runningApplication) RequestQuit(*runningApplication);
+}
+
+}  // namespace
+
+Application::Application() = default;
+
+Application* TheApplication() { return runningApplication; }
+
+void SaveAndStopLoop(Application&) { SetLoopQuitFlag(); }
+
+void RequestQuit(Application& app) {
+  app.quitting = true;
+  if (app.quitHandler)
+    app.quitHandler(app);
+  else
+    SetLoopQuitFlag();
+}
+
+void AppCreate(Application& app) {
+  app.quitHandler = SaveAndStopLoop;
+  app.connectionCounter = SystemRandom32();
+  // The defaults are the record's own; loading the settings may change any of them.
+  if (app.name.Length() == 0) app.name = PString::From("unnamed");
+}
+
+void AppStart(Application& app) {
+  if (app.upnp) {
+    // The port mapping starts here once it exists.
+  } else if (!app.upnpOfferAnswered) {
+    ShowUpnpOfferAlert();
+  }
+}
+
+void HandleCommand(Application& app, const ViewNotice& notice) {
+  switch (notice.command) {
+    case CmdSilenceSensitivity:
+      app.silence = static_cast<uint32_t>(notice.argument2);
+      break;
+    case CmdCopyAddress:
+      if (!app.listeningSocket) ShowAddressInUseAlert();
+      break;
+    case CmdAbout:
+      ShowAboutAlert(app);
+      break;
+    case CmdExit:
+      RequestQuit(app);
+      break;
+    case CmdUpnpConfigure:
+      app.upnpOfferAnswered = true;
+      app.upnp = true;
+      break;
+    case CmdUpnpNoThanks:
+      app.upnpOfferAnswered = true;
+      app.upnp = false;
+      break;
+    case CmdShowUpnpJournal:
+      if (!app.journalWindow) ShowJournalEmptyAlert();
+      break;
+    case CmdLanWarningDontShow:
+      app.noLanWarning = true;
+      break;
+    default:
+      // Every other number is ignored.
+      break;
+  }
+}
+
+int ProgramMain() {
+  // Before any other thread exists, so that every thread leaves the signals to the watcher.
+  WatchQuitSignals(QuitOnSignal);
+  static Application app;
+  runningApplication = &app;
+  try {
+    AppCreate(app);
+    AppStart(app);
+  } catch (SError& error) {
+    ShowFatalError(&error, nullptr);
+  } catch (...) {
+    ShowFatalError(nullptr, PString::From("Tandrel could not start.").Ref());
+  }
+  RunMessageLoop();
+  RunExitRoutine(0);
+}
+
+}  // namespace tandrel

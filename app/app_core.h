@@ -1,0 +1,30 @@
+// Start-up, the command handler and the orderly quit of the application.
+#pragma once
+
+#include "app/application.h"
+#include "ui/view_notice.h"
+
+namespace tandrel {
+
+// The process entry: start-up, the message loop, then the end of the process.
+int ProgramMain();
+
+// Builds what the program needs before it is shown: the defaults, the connection
+// counter, the settings.
+void AppCreate(Application& app);
+// Shows the first window, opens the listening socket, starts UPnP.
+void AppStart(Application& app);
+
+// Sets the quitting flag and runs the quit handler (save, then stop the loop).
+void RequestQuit(Application& app);
+// The quit handler installed at start-up.
+void SaveAndStopLoop(Application& app);
+
+// The application command handler: dispatches on the notice's command number;
+// numbers it does not know are ignored.
+void HandleCommand(Application& app, const ViewNotice& notice);
+
+// The running program's record, once ProgramMain has made it; null before.
+Application* TheApplication();
+
+}  // namespace tandrel

@@ -1,0 +1,83 @@
+// The one Application record: every setting, every open window and the program's
+// own objects (listening socket, capture, port mapper), with their defaults.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/pstring.h"
+
+namespace tandrel {
+
+struct Window;
+struct AsyncSocket;
+struct SoundInput;
+struct SoundOutput;
+struct PortMapper;
+struct Appearance;
+struct Alert;
+struct Call;
+struct FileItem;
+
+// What is kept while a sound is being sent to the calls.
+struct SoundSendingState {
+  FileItem* file = nullptr;          // the file being sent, or none
+  uint8_t* clipboardCopy = nullptr;  // the clipboard's sound being sent, or none
+  SoundOutput* output = nullptr;     // the local output that paces the sending
+  uint32_t position = 0;
+  uint32_t end = 0;
+  uint32_t chunkSize = 0;
+  uint32_t encoding = 0;
+  uint32_t rate = 0;
+};
+
+struct Application {
+  Application();
+
+  Window* mainWindow = nullptr;
+  // The live calls, in list order; each Call is owned here and destroyed by CloseCall.
+  std::vector<Call*> calls;
+  Window* settingsWindow = nullptr;
+  Window* addressBookWindow = nullptr;
+  Window* connectDialog = nullptr;
+  Window* chatWindow = nullptr;
+  Window* journalWindow = nullptr;
+  SoundInput* capture = nullptr;
+  uint8_t* captureWorkBuffer = nullptr;
+  uint32_t captureWorkSize = 0;
+  AsyncSocket* listeningSocket = nullptr;
+  PortMapper* portMapper = nullptr;
+  // Grows by one per accepted connection; starts at a random value (start-up).
+  uint32_t connectionCounter = 0;
+
+  uint32_t port = 10200;
+  uint32_t rate = 11025;
+  uint32_t latency = 500;
+  uint32_t silence = 100;
+  uint8_t ring = 1;  // 0 none, 1 "Telephone", 2 "Cowbell"
+  PString name = PString::From("unnamed");
+  bool gest = true;
+  bool tkon = false;
+  bool keyWasDown = false;
+  bool vovr = false;
+  bool upnp = false;
+  bool upnpOfferAnswered = false;
+  bool noLanWarning = false;
+  bool shid = false;
+  bool arec = false;
+  bool r44d = false;
+  uint16_t tkeyCode = 0;
+  uint32_t tkeyModifiers = 0;
+  Appearance* appearance = nullptr;
+  Window* sendingWindow = nullptr;
+  Window* fileChooser = nullptr;
+  SoundSendingState sending;
+  Alert* aboutAlert = nullptr;
+
+  // Set by RequestQuit; the loop then ends after the current message.
+  bool quitting = false;
+  // Run by RequestQuit: saves the settings, then stops the loop.
+  void (*quitHandler)(Application& app) = nullptr;
+};
+
+}  // namespace tandrel

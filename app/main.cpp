@@ -1,0 +1,3 @@
+#include "app/app_core.h"
+
+int main() { return tandrel::ProgramMain(); }

@@ -1,0 +1,50 @@
+#include "base/alert_presenter.h"
+
+#include <atomic>
+
+namespace tandrel {
+
+namespace {
+std::atomic<AlertPresenter> installedPresenter{nullptr};
+}
+
+void SetAlertPresenter(AlertPresenter presenter) { installedPresenter.store(presenter); }
+
+void PresentAlert(const AlertRequest& request) {
+  AlertPresenter presenter = installedPresenter.load();
+  (presenter ? presenter : PresentAlertOnStandardError)(request);
+}
+
+size_t FormatAlertLine(const AlertRequest& request, char* buffer, size_t capacity) {
+  size_t count = 0;
+  auto put = [&](char ch) {
+    if (count < capacity) buffer[count++] = ch;
+  };
+  if (request.title && request.title[0] != 0) {
+    for (size_t i = 1; i <= request.title[0]; ++i) put(static_cast<char>(request.title[i]));
+    put(':');
+    put(' ');
+  }
+  for (size_t i = 0; i < request.textLength && request.text; ++i) {
+    char ch = request.text[i];
+    if (ch == '\r') {
+      put(' ');
+      put('/');
+      put(' ');
+    } else {
+      put(ch);
+    }
+  }
+  return count;
+}
+
+void PresentAlertOnStandardError(const AlertRequest& request) {
+  char line[2048];
+  size_t count = FormatAlertLine(request, line, sizeof line - 1);
+  line[count++] = '\n';
+  std::fwrite(line, 1, count, stderr);
+  std::fflush(stderr);
+  if (request.endsProgram && request.pressed) request.pressed(request.context, 1);
+}
+
+}  // namespace tandrel

@@ -1,0 +1,47 @@
+// The one place where the program's messages reach the user. Errors, debug messages
+// and every alert of the application are described as an AlertRequest and handed to
+// the installed presenter: the alert box once the windows exist, and until then a
+// presenter that writes one line to standard error.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace tandrel {
+
+struct AlertButton {
+  const uint8_t* label = nullptr;  // PString, or null for no button
+  uint32_t command = 0;
+};
+
+struct AlertRequest {
+  const uint8_t* title = nullptr;  // PString, or null for none
+  const char* text = nullptr;      // Windows-1252, CR separates lines
+  size_t textLength = 0;
+  uint32_t icon = 0;               // icon number of the appearance, 0 for none
+  bool beep = false;
+  AlertButton buttons[4];
+  // Called with the button's number (1 to 4) when one is pressed; without it the
+  // button's command goes to the application command handler.
+  void (*pressed)(void* context, int button) = nullptr;
+  void* context = nullptr;
+  // The alert's only way out ends the program (the fatal error alerts).
+  bool endsProgram = false;
+};
+
+using AlertPresenter = void (*)(const AlertRequest& request);
+
+// Installs the presenter; null puts back the standard-error one.
+void SetAlertPresenter(AlertPresenter presenter);
+void PresentAlert(const AlertRequest& request);
+
+// The line the standard-error presenter writes: the title, a colon and the text, with
+// each CR shown as " / ". Returns the count written (no terminator).
+size_t FormatAlertLine(const AlertRequest& request, char* buffer, size_t capacity);
+
+// The standard-error presenter. It cannot wait for anybody, so an alert that ends the
+// program has its button pressed at once.
+void PresentAlertOnStandardError(const AlertRequest& request);
+
+}  // namespace tandrel
