@@ -32,7 +32,7 @@ build-sanitize: setup
 
 build-fuzz: setup
 ifneq ($(CLANGXX),)
-	CXX=$(CLANGXX) cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTANDREL_FUZZ=ON
+	CC=$(dir $(CLANGXX))clang CXX=$(CLANGXX) cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTANDREL_FUZZ=ON
 	cmake --build $(FUZZ) -j $(JOBS)
 else
 	@echo "clang++ not found: the fuzz targets are not built"
