@@ -42,7 +42,7 @@ class Output {
   size_t count_ = 0;
 };
 
-struct Spec {
+struct Conversion {
   bool left = false;
   bool plus = false;
   bool space = false;
@@ -64,15 +64,15 @@ size_t ReadCount(const char*& cursor) {
   return value;
 }
 
-void PutPadded(Output& out, const Spec& spec, const char* chars, size_t length) {
-  const size_t padding = spec.width > length ? spec.width - length : 0;
-  if (!spec.left) out.Repeat(' ', padding);
+void PutPadded(Output& out, const Conversion& conv, const char* chars, size_t length) {
+  const size_t padding = conv.width > length ? conv.width - length : 0;
+  if (!conv.left) out.Repeat(' ', padding);
   out.Put(chars, length);
-  if (spec.left) out.Repeat(' ', padding);
+  if (conv.left) out.Repeat(' ', padding);
 }
 
 // d i u o x X p: magnitude plus, for d and i, whether it is negative.
-void PutInteger(Output& out, const Spec& spec, char conversion, uint64_t magnitude, bool negative) {
+void PutInteger(Output& out, const Conversion& conv, char conversion, uint64_t magnitude, bool negative) {
   const bool isSigned = conversion == 'd' || conversion == 'i';
   const bool hex = conversion == 'x' || conversion == 'X';
   const unsigned base = hex ? 16 : conversion == 'o' ? 8 : 10;
@@ -89,26 +89,26 @@ void PutInteger(Output& out, const Spec& spec, char conversion, uint64_t magnitu
   if (isSigned) {
     if (negative) {
       sign = '-';
-    } else if (spec.plus) {
+    } else if (conv.plus) {
       sign = '+';
-    } else if (spec.space) {
+    } else if (conv.space) {
       sign = ' ';
     }
   }
   const char* prefix = "";
-  if (hex && spec.alternate) prefix = conversion == 'x' ? "0x" : "0X";
+  if (hex && conv.alternate) prefix = conversion == 'x' ? "0x" : "0X";
   const size_t signLength = sign ? 1 : 0;
 
   size_t minDigits = 1;
-  if (spec.hasPrecision) {
-    minDigits = spec.precision;
-  } else if (spec.zeroFill) {
+  if (conv.hasPrecision) {
+    minDigits = conv.precision;
+  } else if (conv.zeroFill) {
     const size_t taken = signLength + std::strlen(prefix);
-    if (spec.width > taken) minDigits = spec.width - taken;
+    if (conv.width > taken) minDigits = conv.width - taken;
   }
   size_t zeros = minDigits > digitCount ? minDigits - digitCount : 0;
   // Octal's alternate form is a leading 0, unless the digits already start with one.
-  if (conversion == 'o' && spec.alternate && zeros == 0 && digits[sizeof digits - digitCount] != '0') {
+  if (conversion == 'o' && conv.alternate && zeros == 0 && digits[sizeof digits - digitCount] != '0') {
     prefix = "0";
   }
   const size_t prefixLength = std::strlen(prefix);
@@ -119,13 +119,13 @@ void PutInteger(Output& out, const Spec& spec, char conversion, uint64_t magnitu
     fieldLength = NumericFieldMax;
   }
 
-  const size_t padding = spec.width > fieldLength ? spec.width - fieldLength : 0;
-  if (!spec.left) out.Repeat(' ', padding);
+  const size_t padding = conv.width > fieldLength ? conv.width - fieldLength : 0;
+  if (!conv.left) out.Repeat(' ', padding);
   if (sign) out.Put(sign);
   out.Put(prefix, prefixLength);
   out.Repeat('0', zeros);
   out.Put(digits + sizeof digits - digitCount, digitCount);
-  if (spec.left) out.Repeat(' ', padding);
+  if (conv.left) out.Repeat(' ', padding);
 }
 
 }  // namespace
@@ -154,18 +154,18 @@ size_t FormatTextV(char* buffer, size_t capacity, const char* format, va_list ar
     }
     ++cursor;
 
-    Spec spec;
+    Conversion conv;
     for (;; ++cursor) {
       if (*cursor == '-') {
-        spec.left = true;
+        conv.left = true;
       } else if (*cursor == '+') {
-        spec.plus = true;
+        conv.plus = true;
       } else if (*cursor == ' ') {
-        spec.space = true;
+        conv.space = true;
       } else if (*cursor == '#') {
-        spec.alternate = true;
+        conv.alternate = true;
       } else if (*cursor == '0') {
-        spec.zeroFill = true;
+        conv.zeroFill = true;
       } else {
         break;
       }
@@ -174,10 +174,10 @@ size_t FormatTextV(char* buffer, size_t capacity, const char* format, va_list ar
     if (*cursor == '*') {
       ++cursor;
       const int64_t width = va_arg(args, int);
-      if (width < 0) spec.left = true;
-      spec.width = static_cast<size_t>(width < 0 ? -width : width);
+      if (width < 0) conv.left = true;
+      conv.width = static_cast<size_t>(width < 0 ? -width : width);
     } else {
-      spec.width = ReadCount(cursor);
+      conv.width = ReadCount(cursor);
     }
 
     if (*cursor == '.') {
@@ -185,17 +185,17 @@ size_t FormatTextV(char* buffer, size_t capacity, const char* format, va_list ar
       if (*cursor == '*') {
         ++cursor;
         const int precision = va_arg(args, int);
-        spec.hasPrecision = precision >= 0;
-        spec.precision = spec.hasPrecision ? static_cast<size_t>(precision) : 0;
+        conv.hasPrecision = precision >= 0;
+        conv.precision = conv.hasPrecision ? static_cast<size_t>(precision) : 0;
       } else {
-        spec.hasPrecision = true;
-        spec.precision = ReadCount(cursor);
+        conv.hasPrecision = true;
+        conv.precision = ReadCount(cursor);
       }
     }
-    if (spec.left) spec.zeroFill = false;
+    if (conv.left) conv.zeroFill = false;
 
     while (*cursor == 'h' || *cursor == 'l' || *cursor == 'L') {
-      if (*cursor == 'h') spec.half = true;
+      if (*cursor == 'h') conv.half = true;
       ++cursor;
     }
 
@@ -205,9 +205,9 @@ size_t FormatTextV(char* buffer, size_t capacity, const char* format, va_list ar
       case 'd':
       case 'i': {
         int value = va_arg(args, int);
-        if (spec.half) value = static_cast<int16_t>(value);
+        if (conv.half) value = static_cast<int16_t>(value);
         const int64_t wide = value;
-        PutInteger(out, spec, conversion, static_cast<uint64_t>(wide < 0 ? -wide : wide), wide < 0);
+        PutInteger(out, conv, conversion, static_cast<uint64_t>(wide < 0 ? -wide : wide), wide < 0);
         break;
       }
       case 'u':
@@ -215,13 +215,13 @@ size_t FormatTextV(char* buffer, size_t capacity, const char* format, va_list ar
       case 'x':
       case 'X': {
         unsigned value = va_arg(args, unsigned);
-        if (spec.half) value = static_cast<uint16_t>(value);
-        PutInteger(out, spec, conversion, value, false);
+        if (conv.half) value = static_cast<uint16_t>(value);
+        PutInteger(out, conv, conversion, value, false);
         break;
       }
       case 'p': {
         const void* pointer = va_arg(args, const void*);
-        Spec pointerSpec = spec;
+        Conversion pointerSpec = conv;
         pointerSpec.hasPrecision = true;
         pointerSpec.precision = 8;
         PutInteger(out, pointerSpec, 'X', reinterpret_cast<uintptr_t>(pointer), false);
@@ -229,25 +229,25 @@ size_t FormatTextV(char* buffer, size_t capacity, const char* format, va_list ar
       }
       case 'c': {
         const char ch = static_cast<char>(va_arg(args, int));
-        PutPadded(out, spec, &ch, 1);
+        PutPadded(out, conv, &ch, 1);
         break;
       }
       case 's': {
-        if (spec.alternate) {
+        if (conv.alternate) {
           const uint8_t* text = va_arg(args, const uint8_t*);
           size_t length = text ? text[0] : 0;
-          if (spec.hasPrecision && length > spec.precision) length = spec.precision;
-          PutPadded(out, spec, text ? reinterpret_cast<const char*>(text + 1) : "", length);
+          if (conv.hasPrecision && length > conv.precision) length = conv.precision;
+          PutPadded(out, conv, text ? reinterpret_cast<const char*>(text + 1) : "", length);
         } else {
           const char* text = va_arg(args, const char*);
           size_t length = 0;
-          if (text) length = spec.hasPrecision ? strnlen(text, spec.precision) : std::strlen(text);
-          PutPadded(out, spec, text ? text : "", length);
+          if (text) length = conv.hasPrecision ? strnlen(text, conv.precision) : std::strlen(text);
+          PutPadded(out, conv, text ? text : "", length);
         }
         break;
       }
       case 'n': {
-        if (spec.half) {
+        if (conv.half) {
           int16_t* target = va_arg(args, int16_t*);
           if (target) *target = static_cast<int16_t>(out.Count());
         } else {
