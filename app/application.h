@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/address_book.h"
 #include "base/pstring.h"
 
 namespace tandrel {
@@ -29,6 +30,14 @@ struct SoundSendingState {
   uint32_t chunkSize = 0;
   uint32_t encoding = 0;
   uint32_t rate = 0;
+};
+
+// A window's frame in screen coordinates, as the settings file keeps it.
+struct WindowFrame {
+  int16_t left = 0;
+  int16_t top = 0;
+  int16_t right = 0;
+  int16_t bottom = 0;
 };
 
 struct Application {
@@ -73,6 +82,15 @@ struct Application {
   Window* fileChooser = nullptr;
   SoundSendingState sending;
   Alert* aboutAlert = nullptr;
+
+  AddressBook addressBook;
+  // The selected item of the Recording Source popup.
+  uint16_t recordingSource = 0;
+  // The frames of the main, address book and chat windows as last stored; the windows
+  // take them when they are made, and saving writes their current frames.
+  WindowFrame mainFrame;
+  WindowFrame addressBookFrame;
+  WindowFrame chatFrame;
 
   // Set by RequestQuit; the loop then ends after the current message.
   bool quitting = false;
