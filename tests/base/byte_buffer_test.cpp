@@ -8,19 +8,12 @@
 #include <vector>
 
 #include "base/error.h"
+#include "tests/support/raised_code.h"
 
 namespace tandrel {
 namespace {
 
-template <class Operation>
-ErrorCode RaisedCode(Operation operation) {
-  try {
-    operation();
-  } catch (const SError& error) {
-    return error.code;
-  }
-  return 0;
-}
+using testing::RaisedCode;
 
 std::string Content(const ByteBuffer& buffer) {
   return std::string(reinterpret_cast<const char*>(buffer.data), buffer.length);

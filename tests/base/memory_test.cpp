@@ -5,25 +5,19 @@
 #include <cstring>
 
 #include "base/error.h"
+#include "tests/support/raised_code.h"
 
 namespace tandrel {
 namespace {
 
-ErrorCode CodeOf(void (*operation)()) {
-  try {
-    operation();
-  } catch (const SError& error) {
-    return error.code;
-  }
-  return 0;
-}
+using testing::RaisedCode;
 
 TEST(Memory, ZeroBytesIsAnInvalidValueAndExhaustionIsMemFull) {
-  EXPECT_EQ(CodeOf([] { MemAllocate(0); }), ErrInvalidValue);
-  EXPECT_EQ(CodeOf([] { MemAllocateZero(0); }), ErrInvalidValue);
-  EXPECT_EQ(CodeOf([] { MemResize(nullptr, 0); }), ErrInvalidValue);
-  EXPECT_EQ(CodeOf([] { MemAllocate(SIZE_MAX / 2); }), ErrMemFull);
-  EXPECT_EQ(CodeOf([] { MemAllocateZero(SIZE_MAX / 2); }), ErrMemFull);
+  EXPECT_EQ(RaisedCode([] { MemAllocate(0); }), ErrInvalidValue);
+  EXPECT_EQ(RaisedCode([] { MemAllocateZero(0); }), ErrInvalidValue);
+  EXPECT_EQ(RaisedCode([] { MemResize(nullptr, 0); }), ErrInvalidValue);
+  EXPECT_EQ(RaisedCode([] { MemAllocate(SIZE_MAX / 2); }), ErrMemFull);
+  EXPECT_EQ(RaisedCode([] { MemAllocateZero(SIZE_MAX / 2); }), ErrMemFull);
   MemFree(nullptr);
 }
 

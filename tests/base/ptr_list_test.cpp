@@ -10,19 +10,12 @@
 #include <vector>
 
 #include "base/error.h"
+#include "tests/support/raised_code.h"
 
 namespace tandrel {
 namespace {
 
-template <class Operation>
-ErrorCode RaisedCode(Operation operation) {
-  try {
-    operation();
-  } catch (const SError& error) {
-    return error.code;
-  }
-  return 0;
-}
+using testing::RaisedCode;
 
 // Entries in these tests are small integers carried in the pointer itself.
 void* Entry(intptr_t value) { return reinterpret_cast<void*>(value); }
