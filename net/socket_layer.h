@@ -1,0 +1,129 @@
+// Inside the socket layer: the AsyncSocket record, the layer's global state (the
+// socket list, the id counter, the node pools, the delivery guard) and the helpers
+// its operations share. Nothing outside net/async_socket*, socket_transfer and
+// socket_deliver includes this.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/error.h"
+#include "base/link_queue.h"
+#include "base/main_thread_calls.h"
+#include "base/memory.h"
+#include "base/timer.h"
+#include "net/async_socket.h"
+
+namespace tandrel {
+
+// One block waiting in a send queue. The node comes from the layer's fixed pool.
+struct SendNode {
+  SendNode* next = nullptr;
+  MemBlock block;
+  size_t size = 0;
+};
+
+// One datagram waiting for the lookup of its host name.
+struct DatagramLookup {
+  DatagramLookup* next = nullptr;
+  uint32_t lookupHandle = 0;
+  MemBlock data;
+  size_t size = 0;
+  uint16_t port = 0;  // host order
+};
+
+constexpr uint32_t SocketTag = 0x534F434B;  // "SOCK"
+
+struct AsyncSocket {
+  AsyncSocket* next = nullptr;  // the layer's socket list
+  uint32_t tag = 0;             // SocketTag from complete to destroyed
+  int fd = -1;
+  // The notifier's registration, standing where a notification window would: armed
+  // one-shot with armedEvents until the readiness is delivered.
+  bool registered = false;
+  uint32_t armedEvents = 0;
+  uint32_t id = 0;  // from the layer's counter; what posted notifications carry
+  SocketCallback callback = nullptr;
+  void* context = nullptr;
+  uint32_t lookupHandle = 0;  // pending host-name lookup for a connect, or 0
+  ErrorCode closeReason = 0;  // the first reason wins
+  LinkQueueOf<SendNode, &SendNode::next> sendQueue;
+  LinkQueueOf<DatagramLookup, &DatagramLookup::next> datagramLookups;
+  size_t sentOffset = 0;      // bytes of the first send node already taken
+  uint16_t connectPort = 0;   // for the connect that waits for its lookup (host order)
+  SocketStateValue state = SocketNew;
+  bool closeWhenDrained = false;
+  bool datagram = false;      // UDP
+  // What the readiness bits mean depends on these.
+  size_t queuedBytes = 0;        // still to send, over the whole queue
+  bool listener = false;         // TCP, listen called
+  bool hasConnection = false;    // TCP, accepted or connected (also after it closed)
+  bool connectInFlight = false;  // TCP connect started, completion not yet seen
+  bool readWaiting = false;      // EventReadable given, SocketReceive not called since
+  bool finished = false;         // the last event was given; never armed again
+  int hangupError = 0;           // pending socket error seen with a hang-up
+};
+
+struct DeferredNotice {
+  MainThreadFunction function;
+  uint32_t words[4];
+};
+
+struct SocketLayer {
+  bool started = false;
+  AsyncSocket* sockets = nullptr;
+  uint32_t lastId = 0;
+  std::unique_ptr<SendNode[]> sendNodes;
+  SendNode* freeSendNodes = nullptr;
+  std::vector<std::unique_ptr<DatagramLookup[]>> lookupBlocks;
+  DatagramLookup* freeLookups = nullptr;
+  // The delivery guard: set while a notification is handled, so that one arriving
+  // from a loop run inside a callback waits in deferred.
+  bool delivering = false;
+  AsyncSocket* deliveringSocket = nullptr;  // cleared when it is destroyed meanwhile
+  std::vector<DeferredNotice> deferred;
+  bool runningDeferred = false;
+  SocketBusyPointerHook busyPointer = nullptr;
+  Timer* nudgeTimer = nullptr;
+};
+
+SocketLayer& Layer();
+
+AsyncSocket* FindSocketById(uint32_t id);
+bool SocketInList(const AsyncSocket* socket);
+// Raises ErrInvalidValue for null, ErrInvalidObject for a socket that is not alive.
+AsyncSocket* CheckedSocket(const AsyncSocket* socket);
+
+void SetCloseReason(AsyncSocket* socket, ErrorCode reason);
+void ShutDownBoth(AsyncSocket* socket);
+
+// The epoll bits the socket waits for in its present state (0: none).
+uint32_t SocketInterest(const AsyncSocket* socket);
+// Arms the socket with its interest. Unless forced, it does nothing while the
+// socket's own notification is being handled (the end of the handling arms it) or
+// when it is armed with the same bits already.
+void SocketRearm(AsyncSocket* socket, bool force = false);
+
+// Null when the pool is empty.
+SendNode* TakeSendNode();
+void ReturnSendNode(SendNode* node);  // frees its block
+uint32_t FreeSendNodeCount();
+// Grows the pool by 64 when empty; raises ErrMemFull when it cannot.
+DatagramLookup* TakeLookupNode();
+void ReturnLookupNode(DatagramLookup* node);  // frees its data
+
+// Sends what the queue holds; closes a socket whose close waited for it.
+void SocketFlush(AsyncSocket* socket);
+// The readable byte count (FIONREAD), 0 on failure.
+size_t ReadableBytes(int fd);
+
+// Main-thread calls posted by the notifier and the lookup workers.
+void DeliverSocketNotice(uint32_t id, uint32_t readyBits, uint32_t flags, uint32_t);
+void DeliverConnectLookup(uint32_t handle, uint32_t address, uint32_t error, uint32_t);
+void DeliverDatagramLookup(uint32_t handle, uint32_t address, uint32_t error, uint32_t);
+// flags of DeliverSocketNotice
+constexpr uint32_t NoticeNudge = 1;
+
+}  // namespace tandrel
