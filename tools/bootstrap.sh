@@ -8,7 +8,7 @@ packages=(
   cmake ninja-build g++ make pkg-config
   nettle-dev libsdl2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool imagemagick sox ffmpeg
+  xvfb xdotool imagemagick sox ffmpeg espeak-ng
   miniupnpd miniupnpc iproute2
   pulseaudio pulseaudio-utils
 )
