@@ -26,7 +26,9 @@ struct Notifier {
   MainThreadFunction deliver = nullptr;
 };
 
-Notifier notifier;
+// Never destroyed: a process that ends without stopping the layer must not meet a
+// joinable thread in a static destructor.
+Notifier& notifier = *new Notifier;
 
 void RunNotifier(int epollFd, MainThreadFunction deliver) {
   epoll_event events[EventsPerWait];

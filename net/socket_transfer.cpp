@@ -74,7 +74,9 @@ void SendOrQueue(AsyncSocket* socket, const uint8_t* bytes, size_t size, MemBloc
   if (first) socket->sentOffset = offset;
   socket->sendQueue.Append(node);
   socket->queuedBytes += node->size - offset;
-  SocketFlush(socket);
+  // Behind other blocks the queue may have room by now; a block that was just tried
+  // is not tried twice in a row.
+  if (!first) SocketFlush(socket);
   SocketRearm(socket);
 }
 
