@@ -6,7 +6,7 @@
 
 namespace tandrel {
 
-void TwofishSetKey(TwofishKey* key, const uint8_t (&keyBytes)[TwofishKeySize]) {
+void TwofishSetKey(TwofishKey* key, const uint8_t* keyBytes) {
   twofish256_set_key(&key->tables, keyBytes);
 }
 

@@ -21,7 +21,8 @@ struct TwofishKey {
   twofish_ctx tables;
 };
 
-void TwofishSetKey(TwofishKey* key, const uint8_t (&keyBytes)[TwofishKeySize]);
+// keyBytes: TwofishKeySize bytes.
+void TwofishSetKey(TwofishKey* key, const uint8_t* keyBytes);
 // blocks whole 16-byte blocks from src to dst; dst may equal src (in place), the two
 // must not overlap otherwise.
 void TwofishEncrypt(const TwofishKey& key, uint8_t* dst, const uint8_t* src, size_t blocks);
