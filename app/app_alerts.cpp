@@ -69,6 +69,18 @@ void ShowAboutAlert(Application&) {
   PresentAlert(request);
 }
 
+void ShowLanWarningAlert() {
+  AlertRequest request = Request(
+      "Connect to LAN-only address?",
+      "WARNING:  You are trying to connect to an address which appears to be a private LAN address that will not "
+      "work across the Internet.  This is probably because the person you are trying to call has a router and gave "
+      "you the wrong address.  Information about routers can be found on the Brisel website. ",
+      IconCaution, true);
+  SetButton(request, 0, "OK", CmdLanWarningOk);
+  SetButton(request, 1, "Don't Show Again", CmdLanWarningDontShow);
+  PresentAlert(request);
+}
+
 void ShowJournalEmptyAlert() {
   AlertRequest request = Request(nullptr, "UPnP journal is empty.", IconStop, true);
   SetButton(request, 0, "OK", CmdSimpleAlertOk);

@@ -12,6 +12,8 @@ void ShowAddressInUseAlert();
 void ShowUpnpOfferAlert();
 // "About Tandrel": answered by commands 37 and 38.
 void ShowAboutAlert(Application& app);
+// "Connect to LAN-only address?": answered by commands 250 and 251.
+void ShowLanWarningAlert();
 // No journal line has arrived yet.
 void ShowJournalEmptyAlert();
 

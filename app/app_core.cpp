@@ -1,6 +1,7 @@
 #include "app/app_core.h"
 
 #include "app/app_alerts.h"
+#include "app/call.h"
 #include "app/commands.h"
 #include "base/dispatch_guard.h"
 #include "base/error_report.h"
@@ -21,6 +22,7 @@ void QuitOnSignal() {
 }  // namespace
 
 Application::Application() = default;
+Application::~Application() = default;
 
 Application* TheApplication() { return runningApplication; }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "app/address_book.h"
@@ -42,10 +43,13 @@ struct WindowFrame {
 
 struct Application {
   Application();
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
 
   Window* mainWindow = nullptr;
-  // The live calls, in list order; each Call is owned here and destroyed by CloseCall.
-  std::vector<Call*> calls;
+  // The live calls, in list order; CloseCall removes and destroys one.
+  std::vector<std::unique_ptr<Call>> calls;
   Window* settingsWindow = nullptr;
   Window* addressBookWindow = nullptr;
   Window* connectDialog = nullptr;
