@@ -3,18 +3,15 @@
 // which that person's own calls are recognised.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "base/pstring.h"
+#include "net/login_key.h"
 
 namespace tandrel {
-
-// The 32-byte key derived from a password; never the password itself.
-using ItemKey = std::array<uint8_t, 32>;
 
 struct AddressBookItem {
   PString name;           // shown in the lists; the sort key; never empty once saved
@@ -23,7 +20,7 @@ struct AddressBookItem {
   PString incomingLogin;  // recognises this person's calls; empty: none
   PString comments;
   uint32_t identifier = 0;  // never 0 in the book; unique; kept across edits
-  ItemKey key{};
+  LoginKey key{};  // derived from the password; never the password itself
 };
 
 class AddressBook {

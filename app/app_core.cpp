@@ -7,7 +7,8 @@
 #include "base/error_report.h"
 #include "base/exit_routine.h"
 #include "base/main_loop.h"
-#include "base/system_random.h"
+#include "net/async_socket.h"
+#include "net/random_pool.h"
 
 namespace tandrel {
 
@@ -22,7 +23,11 @@ void QuitOnSignal() {
 }  // namespace
 
 Application::Application() = default;
-Application::~Application() = default;
+// The program's record lives until the process ends; tests make and drop their own.
+Application::~Application() {
+  calls.clear();
+  SocketDestroy(listeningSocket);
+}
 
 Application* TheApplication() { return runningApplication; }
 
@@ -37,13 +42,21 @@ void RequestQuit(Application& app) {
 }
 
 void AppCreate(Application& app) {
+  SocketLayerInit();
   app.quitHandler = SaveAndStopLoop;
-  app.connectionCounter = SystemRandom32();
+  app.connectionCounter = Random32();
   // The defaults are the record's own; loading the settings may change any of them.
   if (app.name.Length() == 0) app.name = PString::From("unnamed");
 }
 
 void AppStart(Application& app) {
+  try {
+    StartListening(app, static_cast<uint16_t>(app.port));
+  } catch (const SError& error) {
+    // Another program holding the port is no reason not to run: calls can still go out.
+    if (error.code != ErrNetAddressInUse) throw;
+    ShowAddressInUseAlert();
+  }
   if (app.upnp) {
     // The port mapping starts here once it exists.
   } else if (!app.upnpOfferAnswered) {

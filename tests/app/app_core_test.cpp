@@ -4,6 +4,7 @@
 
 #include "app/commands.h"
 #include "base/main_loop.h"
+#include "net/async_socket.h"
 #include "tests/support/alert_capture.h"
 
 namespace tandrel {
@@ -117,14 +118,51 @@ TEST(AppStart, OffersUpnpUntilTheOfferIsAnswered) {
   testing::AlertCapture capture;
   Application app;
   AppCreate(app);
+  app.port = 0;  // any free port
   AppStart(app);
+  EXPECT_NE(app.listeningSocket, nullptr);
   ASSERT_EQ(capture.shown().size(), 1u);
   EXPECT_EQ(capture.shown()[0].title, "Configure UPnP Router?");
   EXPECT_FALSE(capture.shown()[0].beep);
   EXPECT_EQ(capture.shown()[0].commands, (std::vector<uint32_t>{CmdUpnpNoThanks, CmdUpnpConfigure}));
+  Application answered;
+  AppCreate(answered);
+  answered.port = 0;
+  answered.upnpOfferAnswered = true;
+  AppStart(answered);
+  EXPECT_EQ(capture.shown().size(), 1u);
+}
+
+}  // namespace
+}  // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+TEST(AppStart, PortInUseShowsTheAlertAndRunsWithoutListening) {
+  // Hold a port the way another program would.
+  Application holder;
+  AppCreate(holder);
+  holder.port = 0;
+  holder.upnpOfferAnswered = true;
+  AppStart(holder);
+  ASSERT_NE(holder.listeningSocket, nullptr);
+  uint8_t address[10];
+  ASSERT_EQ(SocketLocalAddress(holder.listeningSocket, address, sizeof address), 10u);
+  uint16_t port = static_cast<uint16_t>(address[8] << 8 | address[9]);
+
+  testing::AlertCapture capture;
+  Application app;
+  AppCreate(app);
+  app.port = port;
   app.upnpOfferAnswered = true;
   AppStart(app);
-  EXPECT_EQ(capture.shown().size(), 1u);
+  EXPECT_EQ(app.listeningSocket, nullptr);
+  ASSERT_EQ(capture.shown().size(), 1u);
+  EXPECT_EQ(capture.shown()[0].title, "Address In Use");
+  HandleCommand(app, Command(CmdCopyAddress));
+  ASSERT_EQ(capture.shown().size(), 2u);
+  EXPECT_EQ(capture.shown()[1].title, "Address In Use");
 }
 
 }  // namespace
