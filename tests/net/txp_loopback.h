@@ -310,4 +310,27 @@ inline std::string MessageBytes(const LoginKey& key, const TxpHeader& header, co
   return std::string(reinterpret_cast<const char*>(wire.get()), size);
 }
 
+// The encrypted header block alone, for a header whose payload is never sent.
+inline std::string HeaderBytes(const LoginKey& key, const TxpHeader& header) {
+  TwofishKey cipher;
+  TwofishSetKey(&cipher, key.data());
+  uint8_t block[TxpHeaderSize];
+  WriteTxpHeader(block, header);
+  TwofishEncrypt(cipher, block, block, 1);
+  return std::string(reinterpret_cast<const char*>(block), sizeof block);
+}
+
+// Plays the caller by hand up to the verdict against loop's listener; returns the
+// verdict byte, or "" when the listener did not answer.
+inline std::string HandshakeByHand(TxpLoopback* loop, PlainPeer* peer, const std::string& name,
+                                   const std::string& password) {
+  uint32_t none[3] = {0, 0, 0};
+  if (!PumpUntil([&] { return loop->server.txp != nullptr; })) return "";
+  peer->Write(HelloBytes(TestProtocolId, 1, name, none));
+  std::string hello = peer->Read(99);
+  if (hello.size() != 99) return "";
+  peer->Write(ProofBytes(KeyOf(password), hello));
+  return peer->Read(1);
+}
+
 }  // namespace tandrel::testing
