@@ -16,6 +16,7 @@
 #include "base/main_thread_calls.h"
 #include "net/host_address.h"
 #include "net/host_lookup.h"
+#include "net/socket_layer.h"
 #include "tests/net/socket_fixture.h"
 #include "tests/support/alert_capture.h"
 #include "tests/support/raised_code.h"
@@ -272,6 +273,37 @@ TEST_F(AsyncSocketTest, PeerCloseOrResetIsRemoteClosedAndAbortKeepsIt) {
   }
 }
 
+TEST_F(AsyncSocketTest, AbortAnnouncesItsCloseExceptDuringALookup) {
+  Listener listener;
+  struct Case {
+    const char* name;
+    bool waitForConnect;
+    std::string text;
+    std::vector<SocketEvent> after;  // events that follow the abort
+  };
+  const std::string numeric = LoopbackText(listener.port);
+  const std::string named = "localhost:" + std::to_string(listener.port);
+  const Case cases[] = {
+      {"connected", true, numeric, {EventClosed}},
+      {"connecting", false, numeric, {EventConnectFailed}},
+      {"looking up", false, named, {}},
+  };
+  for (const Case& item : cases) {
+    SocketOwner owner;
+    SocketPtr client(SocketCreate(RecordEvent, &owner, SocketTcp));
+    Connect(client.get(), item.text);
+    if (item.waitForConnect) {
+      ASSERT_TRUE(PumpUntil([&] { return owner.Count(EventConnected) == 1; }));
+    }
+    size_t before = owner.events.size();
+    SocketAbort(client.get());
+    EXPECT_EQ(SocketState(client.get()), SocketClosed) << item.name;
+    EXPECT_EQ(SocketCloseReason(client.get()), ErrNetLocalClosed) << item.name;
+    Pump(100);
+    EXPECT_EQ(std::vector<SocketEvent>(owner.events.begin() + before, owner.events.end()), item.after) << item.name;
+  }
+}
+
 TEST_F(AsyncSocketTest, DataSentJustBeforeTheCloseIsReadFirst) {
   for (bool ownerReads : {true, false}) {
     PlainPeer pair;
@@ -495,6 +527,41 @@ TEST_F(AsyncSocketTest, UnexpectedSendErrorsAreShownLostConnectionsAreNot) {
   SocketSendCopy(udp.get(), "x", 1);  // a stream send on a datagram socket with no peer
   ASSERT_EQ(alerts.shown().size(), 1u);
   EXPECT_EQ(alerts.shown()[0].text, "Winsock send error!  (" + std::to_string(EDESTADDRREQ) + ")");
+}
+
+TEST_F(AsyncSocketTest, EverySocketGetsTheBufferNagleAndKeepAliveOptions) {
+  Listener listener;
+  PlainPeer pair;
+  Fd client(PlainConnect(listener.port));
+  ASSERT_TRUE(PumpUntil([&] { return listener.accepted.size() == 1; }));
+  for (AsyncSocket* socket : {listener.socket.get(), pair.socket.get(), listener.accepted[0].get()}) {
+    int value = 0;
+    socklen_t length = sizeof value;
+    getsockopt(socket->fd, SOL_SOCKET, SO_SNDBUF, &value, &length);
+    EXPECT_GE(value, SocketBufferSize);  // the system doubles what it is given
+    getsockopt(socket->fd, SOL_SOCKET, SO_RCVBUF, &value, &length);
+    EXPECT_GE(value, SocketBufferSize);
+    getsockopt(socket->fd, IPPROTO_TCP, TCP_NODELAY, &value, &length);
+    EXPECT_EQ(value, 1);
+    getsockopt(socket->fd, SOL_SOCKET, SO_KEEPALIVE, &value, &length);
+    EXPECT_EQ(value, 1);
+  }
+}
+
+TEST_F(AsyncSocketTest, ARestartListensAgainAtOnceOnItsPort) {
+  auto listener = std::make_unique<Listener>();
+  uint16_t port = listener->port;
+  Fd client(PlainConnect(port));
+  ASSERT_TRUE(PumpUntil([&] { return listener->accepted.size() == 1; }));
+  // Our side closes first, so its end of the connection lingers in TIME_WAIT.
+  SocketClose(listener->accepted[0].get());
+  EXPECT_EQ(PlainReadAll(client.fd), "");
+  client.Reset();
+  ASSERT_TRUE(PumpUntil([&] { return listener->acceptedOwners[0]->Count(EventClosed) == 1; }));
+  listener.reset();
+  SocketOwner owner;
+  SocketPtr again(SocketCreate(RecordEvent, &owner, SocketTcp));
+  EXPECT_EQ(RaisedCode([&] { SocketListen(again.get(), port); }), 0u);
 }
 
 TEST_F(AsyncSocketTest, ListeningSocketsGiveTheHostsOwnAddress) {
