@@ -1,0 +1,204 @@
+// The sound devices against a real sound server: a PulseAudio daemon of the test's
+// own with null sinks. What is played into a sink comes back through its monitor.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "sound/sound_channels.h"
+#include "sound/sound_devices.h"
+#include "sound/sound_input.h"
+#include "sound/sound_output.h"
+#include "sound/sound_startup.h"
+#include "tests/sound/sound_device_fixture.h"
+#include "tests/support/loop_pump.h"
+
+// libpulse, which SDL loads for the server, keeps some small blocks of its own to the
+// end of the process; the leak check of the sanitizer build leaves those alone.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libpulse.so\n"; }
+
+namespace tandrel {
+namespace {
+
+using sound_test::PulseServer;
+using testing::PumpUntil;
+
+constexpr uint32_t Rate = 11025;
+const std::string LongDescription(70, 'L');
+
+class SoundServer : public sound_test::SoundDriverTest {
+ protected:
+  void SetUp() override {
+    std::string reason;
+    ASSERT_TRUE(server.Start({{"speaker", "Speaker_caf\xc3\xa9"},
+                              {"vanishing", "Vanishing_Speaker"},
+                              {"long", LongDescription}},
+                             &reason))
+        << "the test's own PulseAudio server could not start: " << reason;
+    server.UseFromThisProcess(environment);
+    SoundStartup();
+    ASSERT_TRUE(SoundAvailable()) << "SDL could not reach the server";
+  }
+  void TearDown() override {
+    SoundShutdown();
+    server.Stop();
+  }
+
+  // The identifier of the listed device with this (Windows-1252) name, or 0.
+  static uint32_t DeviceNamed(const SoundDeviceListPtr& list, const std::string& name) {
+    for (uint32_t i = 0; list && i < list->count; ++i) {
+      const uint8_t* entry = list->Entries()[i].name;
+      if (std::string(reinterpret_cast<const char*>(entry + 1), entry[0]) == name) return list->Entries()[i].identifier;
+    }
+    return 0;
+  }
+
+  PulseServer server{folder};
+};
+
+struct Played {
+  int done = 0;
+};
+
+void CountPlayed(void* userData, SoundOutput*, uint32_t event) {
+  if (event == EventSoundBlockDone) ++static_cast<Played*>(userData)->done;
+}
+
+struct Captured {
+  std::vector<int16_t> samples;
+  int notices = 0;
+};
+
+void TakeCaptured(void* userData, SoundInput* input, uint32_t event) {
+  Captured* captured = static_cast<Captured*>(userData);
+  if (event != EventSoundBlockFilled) return;
+  ++captured->notices;
+  bool more = true;
+  while (more) {
+    SoundBuffer block = SoundNextBlock(input, &more);
+    if (!block.data) break;
+    std::vector<int16_t> samples = sound_test::FromBigEndian(block.data.get(), block.length);
+    captured->samples.insert(captured->samples.end(), samples.begin(), samples.end());
+  }
+}
+
+SoundBuffer Block(const std::vector<int16_t>& samples, size_t from, size_t count) {
+  std::vector<uint8_t> bytes = sound_test::ToBigEndian({samples.begin() + static_cast<ptrdiff_t>(from),
+                                                        samples.begin() + static_cast<ptrdiff_t>(from + count)});
+  SoundBuffer block = SoundAllocateBlock(bytes.size());
+  std::memcpy(block.data.get(), bytes.data(), bytes.size());
+  return block;
+}
+
+TEST_F(SoundServer, ListsNameTheServersDevicesInWindows1252) {
+  SoundDeviceListPtr outputs = SoundListOutputs();
+  ASSERT_TRUE(outputs);
+  ASSERT_EQ(outputs->count, 3u);
+  for (uint32_t k = 0; k < outputs->count; ++k) EXPECT_EQ(outputs->Entries()[k].identifier, 0x53510000u | k);
+  EXPECT_NE(DeviceNamed(outputs, "Speaker_caf\xe9"), 0u);
+  EXPECT_NE(DeviceNamed(outputs, std::string(63, 'L')), 0u) << "a long name is cut to 63 characters";
+
+  SoundDeviceListPtr inputs = SoundListInputs();
+  ASSERT_TRUE(inputs);
+  for (uint32_t k = 0; k < inputs->count; ++k) EXPECT_EQ(inputs->Entries()[k].identifier, 0x53490000u | k);
+  EXPECT_NE(DeviceNamed(inputs, "Monitor of Speaker_caf\xe9"), 0u);
+}
+
+TEST_F(SoundServer, WhatIsPlayedComesBackThroughTheMonitor) {
+  uint32_t speaker = DeviceNamed(SoundListOutputs(), "Speaker_caf\xe9");
+  uint32_t monitor = DeviceNamed(SoundListInputs(), "Monitor of Speaker_caf\xe9");
+  ASSERT_NE(speaker, 0u);
+  ASSERT_NE(monitor, 0u);
+
+  Captured captured;
+  SoundInput* input = SoundOpenInput(TakeCaptured, &captured, monitor, 2 * 1102, 1, Rate, 16, 0);
+  SoundStartInput(input);
+
+  // A silent lead-in (a new stream's first milliseconds never reach the monitor),
+  // one second of sweep, then silence.
+  std::vector<int16_t> sweep = sound_test::Sweep(Rate);
+  std::vector<int16_t> played(Rate / 2, 0);
+  played.insert(played.end(), sweep.begin(), sweep.end());
+  played.resize(played.size() + Rate / 2, 0);
+  Played log;
+  SoundOutput* output = SoundOpenOutput(CountPlayed, &log, speaker, 1, Rate, 16, 0, SoundOutputManySlots);
+  const size_t piece = 1102;
+  int pieces = 0;
+  for (size_t at = 0; at < played.size(); at += piece, ++pieces) {
+    ASSERT_EQ(SoundQueue(output, Block(played, at, std::min(piece, played.size() - at))), 0u);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return log.done == pieces; }, 10000));
+  EXPECT_FALSE(SoundIsPlaying(output));
+  size_t wanted = captured.samples.size() + Rate / 2;
+  ASSERT_TRUE(PumpUntil([&] { return captured.samples.size() >= wanted; }, 5000));
+  SoundCloseOutput(output);
+  SoundCloseInput(input);
+
+  // Align by cross-correlation of the sweep's start, then compare the whole sweep.
+  const std::vector<int16_t>& heard = captured.samples;
+  ASSERT_GT(heard.size(), sweep.size());
+  const size_t window = 2048;
+  size_t bestLag = 0;
+  double best = -1;
+  for (size_t lag = 0; lag + sweep.size() <= heard.size(); ++lag) {
+    double sum = 0;
+    for (size_t i = 0; i < window; ++i) sum += static_cast<double>(heard[lag + i]) * sweep[i];
+    if (sum > best) best = sum, bestLag = lag;
+  }
+  double cross = 0, energyPlayed = 0, energyHeard = 0, levelPlayed = 0, levelHeard = 0;
+  size_t exact = 0;
+  for (size_t i = 0; i < sweep.size(); ++i) {
+    double a = sweep[i], b = heard[bestLag + i];
+    cross += a * b, energyPlayed += a * a, energyHeard += b * b;
+    levelPlayed += std::abs(a), levelHeard += std::abs(b);
+    exact += sweep[i] == heard[bestLag + i];
+  }
+  double correlation = cross / std::sqrt(energyPlayed * energyHeard);
+  EXPECT_GT(correlation, 0.999);
+  EXPECT_NEAR(levelHeard / levelPlayed, 1.0, 0.01);
+  // 11025 Hz stereo sinks pass 16-bit mono through unchanged.
+  EXPECT_EQ(exact, sweep.size());
+}
+
+TEST_F(SoundServer, AnOutputWhoseDeviceVanishesGoesQuiet) {
+  uint32_t vanishing = DeviceNamed(SoundListOutputs(), "Vanishing_Speaker");
+  ASSERT_NE(vanishing, 0u);
+  Played log;
+  SoundOutput* output = SoundOpenOutput(CountPlayed, &log, vanishing, 1, Rate, 16, 0, SoundOutputManySlots);
+  for (int i = 0; i < 40; ++i) ASSERT_EQ(SoundQueue(output, Block(std::vector<int16_t>(551, 1000), 0, 551)), 0u);
+  ASSERT_TRUE(PumpUntil([&] { return log.done >= 2; }, 10000));
+  ASSERT_TRUE(server.RemoveSink("vanishing"));
+
+  ASSERT_TRUE(PumpUntil([&] { return !output->device; }, 5000)) << "the loss was not noticed";
+  int doneAtLoss = log.done;
+  EXPECT_LT(doneAtLoss, 40);
+  EXPECT_FALSE(SoundIsPlaying(output));
+  EXPECT_EQ(SoundQueue(output, Block(std::vector<int16_t>(551, 1000), 0, 551)), ErrSoundOutput);
+  PumpUntil([] { return false; }, 200);
+  EXPECT_EQ(log.done, doneAtLoss) << "a channel without its device reports nothing more";
+  SoundCloseOutput(output);
+}
+
+TEST_F(SoundServer, AnInputWhoseDeviceVanishesStops) {
+  uint32_t monitor = DeviceNamed(SoundListInputs(), "Monitor of Vanishing_Speaker");
+  ASSERT_NE(monitor, 0u);
+  Captured captured;
+  SoundInput* input = SoundOpenInput(TakeCaptured, &captured, monitor, 2 * 551, 1, Rate, 16, 0);
+  SoundStartInput(input);
+  ASSERT_TRUE(PumpUntil([&] { return captured.notices >= 2; }, 10000));
+  ASSERT_TRUE(server.RemoveSink("vanishing"));
+
+  ASSERT_TRUE(PumpUntil([&] { return !input->running; }, 5000)) << "the loss was not noticed";
+  int noticesAtLoss = captured.notices;
+  EXPECT_EQ(input->device, nullptr);
+  bool more = true;
+  EXPECT_FALSE(SoundNextBlock(input, &more).data);
+  PumpUntil([] { return false; }, 200);
+  EXPECT_EQ(captured.notices, noticesAtLoss) << "a channel without its device reports nothing more";
+  SoundCloseInput(input);
+}
+
+}  // namespace
+}  // namespace tandrel
