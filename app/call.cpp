@@ -66,6 +66,12 @@ PString FirstWordOfAddress(const char* text, size_t length) {
   return word;
 }
 
+PString DialText(const PString& firstWord) {
+  PString text = firstWord;
+  if (!std::memchr(text.Chars(), ':', text.Length())) PStringAppendChars(text.Ref(), ":10200", 6);
+  return text;
+}
+
 bool LooksLikeLanAddress(const PString& address) {
   std::string_view text = address.View();
   return (text.size() >= 8 && text.starts_with("192.168.")) || (text.size() >= 3 && text.starts_with("10."));
@@ -84,7 +90,7 @@ Call* PlaceCall(Application& app, const char* display, size_t displayLength, con
   else
     SetName(*call, "Connecting to ", target.View());
 
-  if (!std::memchr(target.Chars(), ':', target.Length())) PStringAppendChars(target.Ref(), ":10200", 6);
+  target = DialText(target);
 
   call->socket = SocketCreate(CallSocketHandler, call.get(), SocketTcp);
   call->transport = TxpCreate(call->socket, CallProtocolId, CallProtocolVersion);
@@ -166,8 +172,11 @@ void CallSocketHandler(void* context, AsyncSocket* socket, SocketEvent) {
     return;
   }
   // A hang-up is no news once the call was up, nor for a caller we never asked for.
+  // A transport that failed has raised its own error already (a refused login, a
+  // protocol fault): its abort is not shown a second time.
   bool ordinaryEnd = reason == ErrNetRemoteClosed || reason == ErrNetLocalClosed;
-  if (!ordinaryEnd || (!call.becameReady && call.outgoing)) {
+  bool transportReported = (TxpReadStatus(call.transport) & TxpClosed) != 0;
+  if (!transportReported && (!ordinaryEnd || (!call.becameReady && call.outgoing))) {
     SError error{reason, nullptr, 0, 0, 0};
     ShowError(&error);
   }

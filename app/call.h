@@ -79,6 +79,9 @@ void SendUserName(Application& app, Call& call);
 // The text PlaceCall dials: the first word, control characters as "x", at most 255
 // characters.
 PString FirstWordOfAddress(const char* text, size_t length);
+// What PlaceCall dials for that first word: it with ":10200" appended when it names
+// no port.
+PString DialText(const PString& firstWord);
 // Whether the address looks like a private LAN address ("192.168." or "10.").
 bool LooksLikeLanAddress(const PString& address);
 

@@ -1,0 +1,185 @@
+#include "app/call.h"
+
+#include <gtest/gtest.h>
+
+#include "app/app_core.h"
+#include "app/application.h"
+#include "app/call_messages.h"
+#include "app/commands.h"
+#include "net/txp_message.h"
+#include "tests/support/alert_capture.h"
+#include "tests/support/loop_pump.h"
+#include "tests/support/raised_code.h"
+
+namespace tandrel {
+namespace {
+
+using testing::AlertCapture;
+using testing::PumpUntil;
+
+TEST(PlaceCallAddress, FirstWordPortAndControlCharacters) {
+  struct Case {
+    std::string typed;
+    std::string dialled;
+  } cases[] = {
+      {"  1.2.3.4 second", "1.2.3.4:10200"},
+      {"\r\tpeer.example", "peer.example:10200"},
+      {"peer.example:80", "peer.example:80"},
+      {"peer\x01name", "peerxname:10200"},
+      {"10.1.2.3:10300 x", "10.1.2.3:10300"},
+  };
+  for (const Case& c : cases) {
+    PString word = FirstWordOfAddress(c.typed.data(), c.typed.size());
+    EXPECT_EQ(DialText(word).View(), c.dialled) << c.typed;
+  }
+  std::string longText(300, 'a');
+  EXPECT_EQ(FirstWordOfAddress(longText.data(), longText.size()).Length(), 255u);
+  EXPECT_EQ(FirstWordOfAddress(" \r ", 3).Length(), 0u);
+}
+
+TEST(PlaceCallAddress, LanWarningPrefixes) {
+  struct Case {
+    const char* address;
+    bool warns;
+  } cases[] = {
+      {"192.168.0.7", true}, {"10.1.2.3:10300", true}, {"192.168", false},
+      {"172.16.0.1", false}, {"100.1.1.1", false},     {"10.", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LooksLikeLanAddress(PString::From(c.address)), c.warns) << c.address;
+}
+
+class CallTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppCreate(listener);
+    listener.port = 0;
+    listener.upnpOfferAnswered = true;
+    listener.name = PString::From("Lena");
+    AppStart(listener);
+    ASSERT_NE(listener.listeningSocket, nullptr);
+    uint8_t address[10];
+    SocketLocalAddress(listener.listeningSocket, address, sizeof address);
+    port = static_cast<uint16_t>(address[8] << 8 | address[9]);
+    AppCreate(caller);
+    caller.name = PString::From("Carl");
+  }
+
+  std::string LoopbackAddress() const { return "127.0.0.1:" + std::to_string(port); }
+
+  Call* Dial(const std::string& address, const std::string& login, const LoginKey& key) {
+    return PlaceCall(caller, "", 0, address.data(), address.size(), login.data(), login.size(), key);
+  }
+
+  bool BothReady() {
+    return !caller.calls.empty() && !listener.calls.empty() && CallIsReady(*caller.calls[0]) &&
+           CallIsReady(*listener.calls[0]);
+  }
+
+  Application listener;
+  Application caller;
+  uint16_t port = 0;
+};
+
+TEST_F(CallTest, GuestCallExchangesNamesBothWays) {
+  AlertCapture capture;
+  Call* call = Dial(LoopbackAddress(), "", GuestKey);
+  EXPECT_EQ(call->name.View(), "Connecting to " + LoopbackAddress());
+  EXPECT_TRUE(call->outgoing);
+  ASSERT_TRUE(PumpUntil([&] { return BothReady(); }));
+  ASSERT_TRUE(PumpUntil([&] {
+    return caller.calls[0]->name.View() == "Lena" && listener.calls[0]->name.View() == "Carl";
+  }));
+  EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(TxpPeerName(listener.calls[0]->transport) + 1),
+                             TxpPeerName(listener.calls[0]->transport)[0]),
+            "guest");
+  EXPECT_FALSE(listener.calls[0]->outgoing);
+  EXPECT_TRUE(capture.shown().empty());
+
+  // Hanging up on one side removes the call silently on both.
+  CloseCall(caller, caller.calls[0].get());
+  EXPECT_TRUE(caller.calls.empty());
+  EXPECT_TRUE(PumpUntil([&] { return listener.calls.empty(); }));
+  EXPECT_TRUE(capture.shown().empty());
+}
+
+TEST_F(CallTest, NamedLoginAdmitsTheRightPasswordIgnoringCase) {
+  auto item = std::make_unique<AddressBookItem>();
+  item->name = PString::From("Alice");
+  item->incomingLogin = PString::From("alice");
+  item->identifier = 1;
+  DeriveLoginKey("secret", 6, &item->key);
+  listener.addressBook.InsertItem(std::move(item));
+  listener.gest = false;
+
+  LoginKey key;
+  DeriveLoginKey("secret", 6, &key);
+  Dial(LoopbackAddress(), "ALICE", key);
+  EXPECT_TRUE(PumpUntil([&] { return BothReady(); }));
+}
+
+TEST_F(CallTest, WrongPasswordFailsTheCallerAndClosesTheListenerSilently) {
+  auto item = std::make_unique<AddressBookItem>();
+  item->name = PString::From("Alice");
+  item->incomingLogin = PString::From("alice");
+  item->identifier = 1;
+  DeriveLoginKey("secret", 6, &item->key);
+  listener.addressBook.InsertItem(std::move(item));
+
+  AlertCapture capture;
+  // An empty password means the guest key, which the listener's item does not hold.
+  Dial(LoopbackAddress(), "alice", GuestKey);
+  ASSERT_TRUE(PumpUntil([&] { return caller.calls.empty() && listener.calls.empty(); }));
+  ASSERT_EQ(capture.shown().size(), 1u);
+  EXPECT_EQ(capture.shown()[0].text.substr(0, 32), "Incorrect login and/or password.");
+}
+
+TEST_F(CallTest, GuestsRefusedWhenNotAllowedAndUnknownLoginsRefused) {
+  listener.gest = false;
+  AlertCapture capture;
+  Dial(LoopbackAddress(), "", GuestKey);
+  Dial(LoopbackAddress(), "nobody", GuestKey);
+  ASSERT_TRUE(PumpUntil([&] { return caller.calls.empty() && listener.calls.empty(); }));
+  ASSERT_EQ(capture.shown().size(), 2u);
+  for (const auto& shown : capture.shown()) EXPECT_EQ(shown.text.substr(0, 32), "Incorrect login and/or password.");
+}
+
+TEST_F(CallTest, RefusedConnectionIsShownAndTheCallRemoved) {
+  AlertCapture capture;
+  // The listener's port, closed again: nothing listens there any more.
+  SocketDestroy(listener.listeningSocket);
+  listener.listeningSocket = nullptr;
+  Dial(LoopbackAddress(), "", GuestKey);
+  ASSERT_TRUE(PumpUntil([&] { return caller.calls.empty(); }));
+  ASSERT_EQ(capture.shown().size(), 1u);
+  EXPECT_EQ(capture.shown()[0].text.substr(0, 31), "Remote host refused connection.");
+}
+
+TEST_F(CallTest, LanWarningUnlessSwitchedOffAndEmptyAddressRaises) {
+  AlertCapture capture;
+  Dial("10.255.255.1:9", "", GuestKey);
+  ASSERT_EQ(capture.shown().size(), 1u);
+  EXPECT_EQ(capture.shown()[0].title, "Connect to LAN-only address?");
+  EXPECT_EQ(capture.shown()[0].commands, (std::vector<uint32_t>{CmdLanWarningOk, CmdLanWarningDontShow}));
+  caller.noLanWarning = true;
+  Dial("192.168.255.1:9", "", GuestKey);
+  EXPECT_EQ(capture.shown().size(), 1u);
+  EXPECT_EQ(testing::RaisedCode([&] { Dial("   ", "", GuestKey); }), ErrNetInvalidAddress);
+  EXPECT_EQ(caller.calls.size(), 2u);
+}
+
+TEST_F(CallTest, ShortAndOverlongUserNamesFromThePeer) {
+  Dial(LoopbackAddress(), "", GuestKey);
+  ASSERT_TRUE(PumpUntil([&] { return BothReady() && caller.calls[0]->name.View() == "Lena"; }));
+  Call& atListener = *listener.calls[0];
+  // 11 bytes: ignored. 70 characters: cut to 63.
+  uint8_t shortMessage[11] = {};
+  TxpSend(atListener.transport, UserNameMessage, 0, shortMessage, sizeof shortMessage);
+  std::vector<uint8_t> longName(12 + 70, 'z');
+  std::fill(longName.begin(), longName.begin() + 12, 0);
+  longName[10] = 70;
+  TxpSend(atListener.transport, UserNameMessage, 0, longName.data(), longName.size());
+  EXPECT_TRUE(PumpUntil([&] { return caller.calls[0]->name.View() == std::string(63, 'z'); }));
+}
+
+}  // namespace
+}  // namespace tandrel
