@@ -239,6 +239,22 @@ TEST(TxpConnection, CallerAnswersTheChallengeWithItsProof) {
   EXPECT_EQ(caller.State(), TxpOpen);
 }
 
+TEST(TxpConnection, HostilePeerFailsOnlyItsOwnConnection) {
+  TxpLoopback loop;
+  loop.logins.keys[""] = GuestKey;
+  loop.Call("", "");
+  ASSERT_TRUE(loop.PumpUntilBothReady());
+  PlainPeer hostile(PlainPeer::ConnectTo(loop.port));
+  ASSERT_TRUE(PumpUntil([&] { return loop.laterServers.size() == 1 && loop.laterServers[0]->txp; }));
+  hostile.Write(std::string(64, 'G'));
+  ASSERT_TRUE(PumpUntil([&] { return loop.laterServers[0]->Failed(); }));
+  EXPECT_EQ(loop.laterServers[0]->errors, std::vector<ErrorCode>{ErrNetUnknownProtocol});
+  TxpSend(loop.caller.txp, 300, 0, "still here", 10);
+  ASSERT_TRUE(PumpUntil([&] { return loop.server.messages.size() == 1; }));
+  EXPECT_EQ(loop.server.messages[0].payload, "still here");
+  EXPECT_TRUE(loop.server.errors.empty());
+}
+
 TEST(TxpConnection, StatusReportsWhatChangedSinceItWasLastRead) {
   SocketLayerInit();
   AsyncSocket* socket = SocketCreate(testing::TxpSideEvent, nullptr, SocketTcp);

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,7 @@ class TxpLoopback {
   ~TxpLoopback() {
     caller.Reset();
     server.Reset();
+    laterServers.clear();
     SocketDestroy(listener_);
   }
 
@@ -153,7 +155,8 @@ class TxpLoopback {
   uint32_t serverMaxMessage = TxpDefaultMaxMessage;
   uint32_t challenge[3] = {0x11111111, 0x22222222, 0x33333333};
   TxpSide caller;
-  TxpSide server;
+  TxpSide server;  // the first connection accepted
+  std::vector<std::unique_ptr<TxpSide>> laterServers;  // every one after it
 
   // Dials with the name and the key of the password (the GuestKey for none).
   void Call(const std::string& name, const std::string& password, uint32_t maxMessage = TxpDefaultMaxMessage) {
@@ -178,18 +181,26 @@ class TxpLoopback {
  private:
   static void OnIncoming(void* context, AsyncSocket* listener, SocketEvent event) {
     auto* self = static_cast<TxpLoopback*>(context);
-    if (event != EventIncoming || self->server.socket) return;
+    if (event != EventIncoming) return;
+    TxpSide* side = &self->server;
+    if (self->server.socket) {
+      self->laterServers.push_back(std::make_unique<TxpSide>());
+      side = self->laterServers.back().get();
+    }
     uint8_t address[NetAddressSize];
     uint32_t length = sizeof address;
-    AsyncSocket* socket = SocketAccept(listener, TxpSideEvent, &self->server, address, &length);
-    if (!socket) return;
-    self->server.socket = socket;
+    AsyncSocket* socket = SocketAccept(listener, TxpSideEvent, side, address, &length);
+    if (!socket) {
+      if (side != &self->server) self->laterServers.pop_back();
+      return;
+    }
+    side->socket = socket;
     TxpConnection* txp = TxpCreate(socket, TestProtocolId, 1);
     TxpSetChallenge(txp, self->challenge[0], self->challenge[1], self->challenge[2]);
     if (self->logins.installCallback) TxpSetLoginCallback(txp, LookUpLogin, &self->logins);
     TxpSetMaxMessage(txp, self->serverMaxMessage);
     TxpStart(txp, false);
-    self->server.txp = txp;
+    side->txp = txp;
   }
 
   AsyncSocket* listener_ = nullptr;
