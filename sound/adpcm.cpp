@@ -26,14 +26,13 @@ int32_t ClampIndex(int32_t value) { return std::clamp(value, 0, MaxIndex); }
 // (position, magnitude) holds the quantiser thresholds of the position that follows
 // and where that position's own entries begin. The next sample's thresholds are thus
 // one load away from the code just found, which keeps the index off the critical path.
-struct EncoderEntry {
+struct alignas(32) EncoderEntry {  // one entry never straddles a cache line
   int32_t step;
   int32_t half;
   int32_t quarter;
   int32_t eighth;
   uint32_t row;    // first entry of this position: position x 8
   uint32_t index;  // this position
-  uint32_t padding[2];
 };
 
 constexpr std::array<EncoderEntry, 89 * 8> MakeEncoderEntries() {
@@ -43,7 +42,7 @@ constexpr std::array<EncoderEntry, 89 * 8> MakeEncoderEntries() {
       int32_t next = std::clamp(i + IndexAdjust[m], 0, MaxIndex);
       int32_t step = StepSizes[next];
       entries[i * 8 + m] = {step,     step >> 1, step >> 2, step >> 3, static_cast<uint32_t>(next * 8),
-                            static_cast<uint32_t>(next), {0, 0}};
+                            static_cast<uint32_t>(next)};
     }
   }
   return entries;
