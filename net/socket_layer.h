@@ -1,7 +1,7 @@
 // Inside the socket layer: the AsyncSocket record, the layer's global state (the
 // socket list, the id counter, the node pools, the delivery guard) and the helpers
-// its operations share. Nothing outside net/async_socket*, socket_transfer and
-// socket_deliver includes this.
+// its operations share. Only the socket layer's own files and its tests include
+// this.
 #pragma once
 
 #include <cstddef>

@@ -65,8 +65,10 @@ class AsyncSocketTest : public ::testing::Test {
  protected:
   void SetUp() override { SocketLayerInit(); }
   void TearDown() override {
-    // Every test gives its sockets back; what one leaves would show in the next.
     testing::PumpUntil([] { return !MainThreadCallsPending(); }, 200);
+    // Every socket is gone and every send node is back in the pool.
+    EXPECT_EQ(Layer().sockets, nullptr);
+    EXPECT_EQ(FreeSendNodeCount(), SendNodeCount);
   }
 
   void Pump(uint32_t ms) {
