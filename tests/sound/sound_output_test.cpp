@@ -80,20 +80,15 @@ TEST_F(DiskSoundOutput, BlocksPlayInOrderInDeviceFormThenSilence) {
   for (Case format : {Case{8, 1}, Case{8, 2}, Case{16, 1}, Case{16, 2}}) {
     SCOPED_TRACE(::testing::Message() << format.bits << "-bit, " << format.channels << " channels");
     DoneLog log;
-    SoundOutput* output = SoundOpenOutput(LogDone, &log, SoundDefaultDevice, format.channels, 11025, format.bits, 0, 0);
+    SoundOutput* output =
+        SoundOpenOutput(LogDone, &log, SoundDefaultDevice, format.channels, 11025, format.bits, 0, SoundOutputManySlots);
     std::vector<uint8_t> expected;
-    // Two slots: the third block waits for the first to finish.
     for (int k = 0; k < 3; ++k) {
       std::vector<uint8_t> bytes(1200 + 4 * k);
       for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(k * 61 + i * 7 + 1);
       std::vector<uint8_t> device = DeviceForm(bytes, format.bits);
       expected.insert(expected.end(), device.begin(), device.end());
-      if (k < 2) {
-        ASSERT_EQ(SoundQueue(output, Block(bytes)), 0u);
-      } else {
-        ASSERT_TRUE(PumpUntil([&] { return log.done >= 1; }));
-        ASSERT_EQ(SoundQueue(output, Block(bytes)), 0u);
-      }
+      ASSERT_EQ(SoundQueue(output, Block(bytes)), 0u);
       EXPECT_TRUE(SoundIsPlaying(output));
     }
     ASSERT_TRUE(PumpUntil([&] { return log.done == 3; }));

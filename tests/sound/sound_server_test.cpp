@@ -115,6 +115,8 @@ TEST_F(SoundServer, WhatIsPlayedComesBackThroughTheMonitor) {
   Captured captured;
   SoundInput* input = SoundOpenInput(TakeCaptured, &captured, monitor, 2 * 1102, 1, Rate, 16, 0);
   SoundStartInput(input);
+  // Playing starts once the capture runs.
+  ASSERT_TRUE(PumpUntil([&] { return captured.notices >= 1; }, 10000));
 
   // A silent lead-in (a new stream's first milliseconds never reach the monitor),
   // one second of sweep, then silence.
