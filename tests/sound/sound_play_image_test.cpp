@@ -22,7 +22,7 @@ using testing::RaisedCode;
 
 // A %SND image of 8-bit mono samples at 11025 Hz with a 48-byte header.
 std::vector<uint8_t> Image(const std::vector<uint8_t>& samples, uint32_t declaredLength) {
-  std::vector<uint8_t> image(48, 0);
+  std::vector<uint8_t> image(48 + samples.size(), 0);
   WriteU32BE(&image[0], 0x25534e44);
   WriteU16BE(&image[4], 1);
   image[6] = 1;
@@ -31,7 +31,7 @@ std::vector<uint8_t> Image(const std::vector<uint8_t>& samples, uint32_t declare
   WriteU32BE(&image[12], declaredLength);
   WriteU32BE(&image[20], declaredLength);
   WriteU16BE(&image[40], 48);
-  image.insert(image.end(), samples.begin(), samples.end());
+  for (size_t i = 0; i < samples.size(); ++i) image[48 + i] = samples[i];
   return image;
 }
 

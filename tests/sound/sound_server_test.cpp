@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -85,10 +84,12 @@ void TakeCaptured(void* userData, SoundInput* input, uint32_t event) {
 }
 
 SoundBuffer Block(const std::vector<int16_t>& samples, size_t from, size_t count) {
-  std::vector<uint8_t> bytes = sound_test::ToBigEndian({samples.begin() + static_cast<ptrdiff_t>(from),
-                                                        samples.begin() + static_cast<ptrdiff_t>(from + count)});
-  SoundBuffer block = SoundAllocateBlock(bytes.size());
-  std::memcpy(block.data.get(), bytes.data(), bytes.size());
+  SoundBuffer block = SoundAllocateBlock(count * 2);
+  for (size_t i = 0; i < count; ++i) {
+    uint16_t sample = static_cast<uint16_t>(samples[from + i]);
+    block.data[2 * i] = static_cast<uint8_t>(sample >> 8);
+    block.data[2 * i + 1] = static_cast<uint8_t>(sample);
+  }
   return block;
 }
 
