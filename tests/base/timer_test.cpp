@@ -49,6 +49,7 @@ TEST(Timer, OneShotIsStoppedBeforeItsCallbackAndMayRestartItself) {
 
 TEST(Timer, RepeatingKeepsFiringUntilStopped) {
   Log log;
+  uint64_t started = MonotonicMillis();
   Timer* timer = TimerStart(Fire, &log, 10, true);
   EXPECT_TRUE(testing::PumpUntil([&] { return log.fired >= 5; }, 3000));
   EXPECT_TRUE(log.runningInCallback);
@@ -56,8 +57,9 @@ TEST(Timer, RepeatingKeepsFiringUntilStopped) {
   int fired = log.fired;
   testing::PumpUntil([] { return false; }, 40);
   EXPECT_EQ(log.fired, fired);
-  // Each interval lasts at least its length.
-  for (size_t i = 1; i < log.times.size(); ++i) EXPECT_GE(log.times[i] - log.times[i - 1], 9u);
+  // Never early: the n-th firing comes n intervals after the start at the soonest (a
+  // late one may be followed by a shorter gap, which keeps the rate).
+  for (size_t i = 0; i < log.times.size(); ++i) EXPECT_GE(log.times[i] - started, 10u * (i + 1));
   TimerDestroy(timer);
 }
 
