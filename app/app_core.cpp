@@ -3,11 +3,13 @@
 #include "app/app_alerts.h"
 #include "app/call.h"
 #include "app/commands.h"
+#include "app/port_mapping.h"
 #include "base/dispatch_guard.h"
 #include "base/error_report.h"
 #include "base/exit_routine.h"
 #include "base/main_loop.h"
 #include "net/async_socket.h"
+#include "net/port_mapper.h"
 #include "net/random_pool.h"
 
 namespace tandrel {
@@ -26,6 +28,7 @@ Application::Application() = default;
 // The program's record lives until the process ends; tests make and drop their own.
 Application::~Application() {
   calls.clear();
+  PortMapperDestroy(portMapper);
   SocketDestroy(listeningSocket);
 }
 
@@ -58,7 +61,7 @@ void AppStart(Application& app) {
     ShowAddressInUseAlert();
   }
   if (app.upnp) {
-    // The port mapping starts here once it exists.
+    StartPortMapping(app);
   } else if (!app.upnpOfferAnswered) {
     ShowUpnpOfferAlert();
   }
@@ -81,13 +84,14 @@ void HandleCommand(Application& app, const ViewNotice& notice) {
     case CmdUpnpConfigure:
       app.upnpOfferAnswered = true;
       app.upnp = true;
+      StartPortMapping(app);
       break;
     case CmdUpnpNoThanks:
       app.upnpOfferAnswered = true;
       app.upnp = false;
       break;
     case CmdShowUpnpJournal:
-      if (!app.journalWindow) ShowJournalEmptyAlert();
+      ShowUpnpJournal(app);
       break;
     case CmdLanWarningDontShow:
       app.noLanWarning = true;

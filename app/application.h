@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/address_book.h"
@@ -55,11 +56,14 @@ struct Application {
   Window* connectDialog = nullptr;
   Window* chatWindow = nullptr;
   Window* journalWindow = nullptr;
+  // The UPnP journal's text, every line the port mapper has written (each ends in a
+  // carriage return). Empty until the first line arrives.
+  std::string journal;
   SoundInput* capture = nullptr;
   uint8_t* captureWorkBuffer = nullptr;
   uint32_t captureWorkSize = 0;
   AsyncSocket* listeningSocket = nullptr;
-  PortMapper* portMapper = nullptr;
+  PortMapper* portMapper = nullptr;  // owned; StartPortMapping replaces it
   // Grows by one per accepted connection; starts at a random value (start-up).
   uint32_t connectionCounter = 0;
 

@@ -1,0 +1,63 @@
+#include "app/port_mapping.h"
+
+#include <string>
+
+#include "app/app_alerts.h"
+#include "net/async_socket.h"
+#include "net/net_address.h"
+#include "net/port_mapper.h"
+
+namespace tandrel {
+
+namespace {
+
+constexpr size_t AddressTextMax = 127;
+
+void JournalToApplication(void* context, const char* text, size_t length) {
+  AppendJournalLine(*static_cast<Application*>(context), text, length);
+}
+
+}  // namespace
+
+void StartPortMapping(Application& app) {
+  if (!app.listeningSocket) {
+    AppendJournalLine(app, JournalNotListening, std::char_traits<char>::length(JournalNotListening));
+    return;
+  }
+  uint8_t address[NetAddressSize] = {};
+  size_t addressLength = SocketLocalAddress(app.listeningSocket, address, sizeof address);
+  char text[AddressTextMax + 1];
+  size_t textLength = FormatNetAddress(address, addressLength < 4 ? addressLength : 4, text, AddressTextMax);
+
+  PortMapper* mapper = PortMapperCreate();
+  PortMapperDestroy(app.portMapper);
+  app.portMapper = mapper;
+  PortMapperSetJournal(mapper, JournalToApplication, &app);
+
+  PortMappingRequest request;
+  request.protocol = PString::From("TCP");
+  request.internalClient = PString::From(std::string_view(text, textLength));
+  request.description = PString::From("Tandrel");
+  request.externalPort = app.port;
+  request.internalPort = app.port;
+  request.leaseDuration = 0;
+  request.enabled = 1;
+  PortMapperStart(mapper, &request);
+}
+
+void AppendJournalLine(Application& app, const char* text, size_t length) {
+  if (text && length > 0) app.journal.append(text, length);
+}
+
+void ShowUpnpJournal(Application& app, FILE* output) {
+  if (app.journal.empty()) {
+    ShowJournalEmptyAlert();
+    return;
+  }
+  std::string shown = "UPnP journal:\n";
+  for (char ch : app.journal) shown.push_back(ch == '\r' ? '\n' : ch);
+  std::fwrite(shown.data(), 1, shown.size(), output);
+  std::fflush(output);
+}
+
+}  // namespace tandrel

@@ -1,0 +1,109 @@
+#include "app/port_mapping.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/app_core.h"
+#include "app/commands.h"
+#include "net/async_socket.h"
+#include "net/port_mapper.h"
+#include "tests/support/alert_capture.h"
+#include "tests/support/loop_pump.h"
+#include "tests/support/upnp_gateway.h"
+
+namespace tandrel {
+namespace {
+
+ViewNotice Command(uint32_t command) {
+  ViewNotice notice;
+  notice.command = command;
+  notice.kind = NoticeAction;
+  return notice;
+}
+
+std::string Shown(Application& app) {
+  FILE* file = std::tmpfile();
+  ShowUpnpJournal(app, file);
+  std::string text;
+  std::rewind(file);
+  char chunk[1024];
+  size_t count;
+  while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, count);
+  std::fclose(file);
+  return text;
+}
+
+TEST(UpnpJournal, EmptyUntilTheFirstLineThenShownLineByLine) {
+  testing::AlertCapture capture;
+  Application app;
+  EXPECT_EQ(Shown(app), "");
+  ASSERT_EQ(capture.shown().size(), 1u);
+  EXPECT_EQ(capture.shown()[0].title, "");
+  EXPECT_EQ(capture.shown()[0].text, "UPnP journal is empty.");
+  EXPECT_EQ(capture.shown()[0].icon, 1u);
+  EXPECT_TRUE(capture.shown()[0].beep);
+  EXPECT_EQ(capture.shown()[0].buttons, (std::vector<std::string>{"OK"}));
+
+  AppendJournalLine(app, "Requesting port 10200 be mapped...\r", 35);
+  AppendJournalLine(app, JournalSentDiscover, std::strlen(JournalSentDiscover));
+  EXPECT_EQ(app.journal, "Requesting port 10200 be mapped...\rSent discover packet.\r");
+  EXPECT_EQ(Shown(app), "UPnP journal:\nRequesting port 10200 be mapped...\nSent discover packet.\n");
+  EXPECT_EQ(capture.shown().size(), 1u);
+}
+
+TEST(UpnpJournal, ConfiguringWithoutAListeningSocketSaysWhyNothingIsMapped) {
+  testing::AlertCapture capture;
+  Application app;
+  HandleCommand(app, Command(CmdUpnpConfigure));
+  EXPECT_TRUE(app.upnp);
+  EXPECT_TRUE(app.upnpOfferAnswered);
+  EXPECT_EQ(app.portMapper, nullptr);
+  EXPECT_EQ(app.journal, JournalNotListening);
+  EXPECT_TRUE(capture.shown().empty());
+}
+
+// The whole journal of one run that ends in the gateway's acceptance.
+std::string Road(uint32_t port) {
+  std::string connecting = std::string("Connecting to router at ") + testing::UpnpTestGateway::RouterHost + "...\r";
+  return "Requesting port " + std::to_string(port) + " be mapped...\r" + JournalSentDiscover + JournalGoodDiscover +
+         connecting + JournalConnected + JournalSentDescRequest + JournalGoodDesc + connecting + JournalConnected +
+         JournalSentAction + JournalDone;
+}
+
+TEST(StartPortMapping, StartUpAndTheOfferMapTheListeningPortThroughARealGateway) {
+  std::string why = testing::UpnpTestGateway::Unavailable();
+  if (!why.empty()) GTEST_SKIP() << "No real UPnP gateway here: " << why;
+  testing::UpnpTestGateway gateway;
+  ASSERT_TRUE(gateway.Start()) << gateway.Problem();
+  // The socket layer's threads are started out here, so that none of them lives in the LAN.
+  SocketLayerInit();
+  testing::NetworkNamespaceScope lan(gateway.Lan());
+  ASSERT_TRUE(lan.Entered());
+  testing::AlertCapture capture;
+
+  Application app;
+  AppCreate(app);
+  app.upnp = true;
+  AppStart(app);
+  ASSERT_NE(app.listeningSocket, nullptr);
+  ASSERT_NE(app.portMapper, nullptr);
+  std::string road = Road(10200);
+  EXPECT_TRUE(testing::PumpUntil([&] { return app.journal.size() >= road.size(); }, 8000)) << gateway.DaemonLog();
+  EXPECT_EQ(app.journal, road);
+  std::string listed = gateway.ListMappings();
+  EXPECT_NE(listed.find("TCP 10200->10.77.0.2:10200 'Tandrel' ''"), std::string::npos) << listed;
+
+  // The offer's "Configure" maps again with a new mapper; the journal goes on.
+  PortMapper* first = app.portMapper;
+  HandleCommand(app, Command(CmdUpnpConfigure));
+  EXPECT_NE(app.portMapper, first);
+  EXPECT_TRUE(testing::PumpUntil([&] { return app.journal.size() >= 2 * road.size(); }, 8000));
+  EXPECT_EQ(app.journal, road + road);
+  EXPECT_TRUE(capture.shown().empty());
+}
+
+}  // namespace
+}  // namespace tandrel
