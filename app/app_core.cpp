@@ -11,6 +11,7 @@
 #include "net/async_socket.h"
 #include "net/port_mapper.h"
 #include "net/random_pool.h"
+#include "sound/sound_startup.h"
 
 namespace tandrel {
 
@@ -46,6 +47,7 @@ void RequestQuit(Application& app) {
 
 void AppCreate(Application& app) {
   SocketLayerInit();
+  SoundStartup();
   app.quitHandler = SaveAndStopLoop;
   app.connectionCounter = Random32();
   // The defaults are the record's own; loading the settings may change any of them.

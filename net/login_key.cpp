@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "base/error.h"
-#include "net/txp_byte_order.h"
+#include "base/byte_order.h"
 #include "net/txp_cipher.h"
 
 namespace tandrel {
@@ -33,7 +33,7 @@ void DeriveLoginKey(const void* password, size_t length, LoginKey* key) {
   Sha1Digest(password, length, digest);
   std::memcpy(key->data(), digest, Sha1DigestSize);
   std::memcpy(key->data() + Sha1DigestSize, digest, 8);
-  TxpWriteU32(key->data() + 28, Fnv1Hash(1, password, length));
+  WriteU32BE(key->data() + 28, Fnv1Hash(1, password, length));
   SecureWipe(digest, sizeof digest);
 }
 

@@ -4,7 +4,7 @@
 
 #include "base/system_random.h"
 #include "net/login_key.h"
-#include "net/txp_byte_order.h"
+#include "base/byte_order.h"
 
 namespace tandrel {
 
@@ -24,7 +24,7 @@ uint32_t TimeTicks() {
 
 uint32_t RandomPoolDraw(RandomPool* pool, uint32_t timeTicks, uint32_t systemWord) {
   uint8_t bytes[sizeof pool->words];
-  for (size_t i = 0; i < 64; ++i) TxpWriteU32LE(bytes + 4 * i, pool->words[i]);
+  for (size_t i = 0; i < 64; ++i) WriteU32LE(bytes + 4 * i, pool->words[i]);
   uint32_t hash = Fnv1Hash(timeTicks, bytes, sizeof bytes);
   if (pool->generator == 0) pool->generator = timeTicks;
   pool->generator = pool->generator * 1103515245u + 12345u;

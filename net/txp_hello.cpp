@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "net/txp_byte_order.h"
+#include "base/byte_order.h"
 
 namespace tandrel {
 
@@ -28,14 +28,14 @@ MemBlock BuildTxpHello(uint32_t protocolId, uint8_t protocolVersion, const uint8
   size_t total = TxpHelloHeaderSize + TxpBannerSize + nameLength;
   MemBlock hello = MemBlockAllocateZero(total);
   uint8_t* p = hello.get();
-  TxpWriteU32(p, TxpMagic);
-  TxpWriteU32(p + 4, protocolId);
+  WriteU32BE(p, TxpMagic);
+  WriteU32BE(p + 4, protocolId);
   p[8] = FramingVersion;
   p[9] = protocolVersion;
   p[10] = HelloVersion;
   p[11] = static_cast<uint8_t>(nameLength);
-  TxpWriteU16(p + 18, TxpBannerSize);
-  for (int i = 0; i < 3; ++i) TxpWriteU32(p + TxpChallengeOffset + 4 * i, challenge[i]);
+  WriteU16BE(p + 18, TxpBannerSize);
+  for (int i = 0; i < 3; ++i) WriteU32BE(p + TxpChallengeOffset + 4 * i, challenge[i]);
   std::memcpy(p + TxpHelloHeaderSize, TxpBanner, TxpBannerSize);
   if (nameLength > 0) std::memcpy(p + TxpHelloHeaderSize + TxpBannerSize, namePString + 1, nameLength);
   *size = total;
@@ -44,13 +44,13 @@ MemBlock BuildTxpHello(uint32_t protocolId, uint8_t protocolVersion, const uint8
 
 ErrorCode CheckTxpHelloHeader(const uint8_t (&header)[TxpHelloHeaderSize], uint32_t protocolId,
                               uint8_t protocolVersion, TxpHelloLayout* layout) {
-  if (TxpReadU32(header) != TxpMagic || TxpReadU32(header + 4) != protocolId) return ErrNetUnknownProtocol;
+  if (ReadU32BE(header) != TxpMagic || ReadU32BE(header + 4) != protocolId) return ErrNetUnknownProtocol;
   if (ErrorCode error = VersionError(header[8], FramingVersion)) return error;
   if (ErrorCode error = VersionError(header[9], protocolVersion)) return error;
   if (ErrorCode error = VersionError(header[10], HelloVersion)) return error;
-  if (TxpReadU16(header + 18) != TxpBannerSize) return ErrNetBadData;
+  if (ReadU16BE(header + 18) != TxpBannerSize) return ErrNetBadData;
   TxpHelloLayout found;
-  found.extensionLength = TxpReadU16(header + 16);
+  found.extensionLength = ReadU16BE(header + 16);
   found.nameLength = header[11];
   found.totalLength = TxpHelloHeaderSize + found.extensionLength + TxpBannerSize + found.nameLength;
   if (found.totalLength > TxpHelloMaxSize) return ErrNetLimitExceeded;
@@ -69,7 +69,7 @@ void ComputeTxpProof(const LoginKey& key, const uint8_t (&challenge)[TxpChalleng
 }
 
 void TxpChallengeBytes(const uint32_t (&words)[3], uint8_t (&bytes)[TxpChallengeSize]) {
-  for (int i = 0; i < 3; ++i) TxpWriteU32(bytes + 4 * i, words[i]);
+  for (int i = 0; i < 3; ++i) WriteU32BE(bytes + 4 * i, words[i]);
 }
 
 }  // namespace tandrel

@@ -2,25 +2,25 @@
 
 #include <cstring>
 
-#include "net/txp_byte_order.h"
+#include "base/byte_order.h"
 
 namespace tandrel {
 
 void WriteTxpHeader(uint8_t (&block)[TxpHeaderSize], const TxpHeader& header) {
-  TxpWriteU32(block, header.id);
-  TxpWriteU32(block + 4, header.type);
-  TxpWriteU16(block + 8, header.flags);
-  TxpWriteU16(block + 10, header.reserved);
-  TxpWriteU32(block + 12, header.length);
+  WriteU32BE(block, header.id);
+  WriteU32BE(block + 4, header.type);
+  WriteU16BE(block + 8, header.flags);
+  WriteU16BE(block + 10, header.reserved);
+  WriteU32BE(block + 12, header.length);
 }
 
 TxpHeader ReadTxpHeader(const uint8_t (&block)[TxpHeaderSize]) {
   TxpHeader header;
-  header.id = TxpReadU32(block);
-  header.type = TxpReadU32(block + 4);
-  header.flags = TxpReadU16(block + 8);
-  header.reserved = TxpReadU16(block + 10);
-  header.length = TxpReadU32(block + 12);
+  header.id = ReadU32BE(block);
+  header.type = ReadU32BE(block + 4);
+  header.flags = ReadU16BE(block + 8);
+  header.reserved = ReadU16BE(block + 10);
+  header.length = ReadU32BE(block + 12);
   return header;
 }
 
@@ -41,7 +41,7 @@ MemBlock EncodeTxpMessage(const TwofishKey& key, const TxpHeader& header, const 
   if (rest > 0) {
     uint8_t last[TwofishBlockSize];
     uint32_t padding = TxpPaddingWord(header.id);
-    for (size_t i = 0; i < 4; ++i) TxpWriteU32LE(last + 4 * i, padding);
+    for (size_t i = 0; i < 4; ++i) WriteU32LE(last + 4 * i, padding);
     std::memcpy(last, payload + wholeBlocks * TwofishBlockSize, rest);
     TwofishEncrypt(key, out + TxpHeaderSize + wholeBlocks * TwofishBlockSize, last, 1);
   }
