@@ -1,0 +1,414 @@
+#include "tools/tandrel-peer/peer_session.h"
+
+#include <string>
+
+#include "app/call.h"
+#include "app/call_messages.h"
+#include "base/clock.h"
+#include "base/main_loop.h"
+#include "base/pstring.h"
+#include "base/timer.h"
+#include "net/async_socket.h"
+#include "net/login_key.h"
+#include "net/net_address.h"
+#include "net/random_pool.h"
+#include "net/txp_connection.h"
+#include "net/txp_message.h"
+#include "sound/adpcm_packet.h"
+#include "tools/tandrel-peer/peer_voice.h"
+#include "tools/tandrel-peer/wav_writer.h"
+
+namespace tandrel {
+
+namespace {
+
+// A call's send queue at or above this skips sound packets, as the program does.
+constexpr size_t SendQueueLimit = 1048576;
+// How long a hang-up waits for the send queue to drain before the socket goes.
+constexpr uint64_t HangUpGraceMs = 2000;
+// No call is ever given this serial: recording stops for good when it is set.
+constexpr uint32_t RecordingStopped = UINT32_MAX;
+
+void SetCallName(PString& name, std::string_view first, std::string_view second = {}) {
+  name = PString::From(first);
+  PStringAppendChars(name.Ref(), second.data(), second.size());
+  if (name.Length() > CallNameMax) name.bytes[0] = CallNameMax;
+}
+
+// "/me ", "\ME " and the like at the start of a line make it an action.
+bool StartsWithActionPrefix(std::string_view text) {
+  return text.size() >= 4 && (text[0] == '/' || text[0] == '\\') && (text[1] == 'm' || text[1] == 'M') &&
+         (text[2] == 'e' || text[2] == 'E') && text[3] == ' ';
+}
+
+}  // namespace
+
+struct PeerCall {
+  PeerCall(PeerSession& owner, uint32_t number) : session(&owner), serial(number) {}
+  ~PeerCall() {
+    TxpDestroy(transport);
+    SocketDestroy(socket);
+  }
+  PeerCall(const PeerCall&) = delete;
+  PeerCall& operator=(const PeerCall&) = delete;
+
+  PeerSession* session;
+  uint32_t serial;
+  AsyncSocket* socket = nullptr;       // owned
+  TxpConnection* transport = nullptr;  // owned; borrows the socket
+  uint8_t peerAddress[20] = {};
+  PString name;
+  bool outgoing = false;
+  bool becameReady = false;
+  bool errorShown = false;
+  bool hangingUp = false;
+  // A peer format with a usable rate has arrived: the program would have an output
+  // for this call, so sound packets count from now on.
+  bool hasOutput = false;
+  uint32_t peerRate = 0;
+  uint16_t peerLatency = 0;
+  bool streaming = false;
+  uint64_t streamStart = 0;
+  PeerTotals counts;
+};
+
+namespace {
+
+void CallSocketEvent(void* context, AsyncSocket*, SocketEvent) {
+  PeerCall& call = *static_cast<PeerCall*>(context);
+  call.session->HandleCallEvent(call);
+}
+
+void ListenerEvent(void* context, AsyncSocket* listener, SocketEvent event) {
+  if (event == EventIncoming) static_cast<PeerSession*>(context)->AcceptPending(listener);
+}
+
+bool LoginEvent(void* context, const uint8_t* peerName, uint32_t, LoginKey* key) {
+  PeerCall& call = *static_cast<PeerCall*>(context);
+  return call.session->CheckLogin(call, peerName, key);
+}
+
+}  // namespace
+
+PeerSession::PeerSession(const PeerOptions& options, const PeerVoice* voice, WavWriter* recorder)
+    : options_(options), voice_(voice), recorder_(recorder) {}
+
+PeerSession::~PeerSession() {
+  calls_.clear();
+  SocketDestroy(listener_);
+  TimerDestroy(timer_);
+}
+
+void PeerSession::Start() {
+  started_ = true;
+  connectionCounter_ = Random32();
+  if (options_.mode == PeerMode::Listen) {
+    // The listener's logins are an address book of their own, so that they are
+    // matched exactly as the program matches incoming logins.
+    for (const PeerUser& user : options_.users) {
+      auto item = std::make_unique<AddressBookItem>();
+      item->name = PString::From(user.login);
+      item->incomingLogin = PString::From(user.login);
+      DeriveLoginKey(user.password.data(), user.password.size(), &item->key);
+      item->identifier = users_.NewItemIdentifier();
+      users_.InsertItem(std::move(item));
+    }
+    AsyncSocket* socket = SocketCreate(ListenerEvent, this, SocketTcp);
+    try {
+      SocketListen(socket, options_.port);
+    } catch (...) {
+      SocketDestroy(socket);
+      throw;
+    }
+    listener_ = socket;
+    return;
+  }
+
+  PString target = FirstWordOfAddress(options_.address.data(), options_.address.size());
+  if (target.Length() == 0) RaiseError(ErrNetInvalidAddress);
+  PString dial = DialText(target);
+  LoginKey key{};
+  DeriveLoginKey(options_.password.data(), options_.password.size(), &key);
+  for (uint32_t i = 0; i < options_.calls; ++i) {
+    PeerCall& call = AddCall(true);
+    SetCallName(call.name, "Connecting to ", target.View());
+    call.socket = SocketCreate(CallSocketEvent, &call, SocketTcp);
+    call.transport = TxpCreate(call.socket, CallProtocolId, CallProtocolVersion);
+    TxpSetMaxMessage(call.transport, CallMaxMessage);
+    TxpSetLogin(call.transport, options_.login.data(), options_.login.size(), key);
+    TxpStart(call.transport, true);
+    SocketConnect(call.socket, dial.Chars(), dial.Length(), true);
+  }
+  key.fill(0);
+}
+
+void PeerSession::Stop() {
+  stopping_ = true;
+  SocketDestroy(listener_);
+  listener_ = nullptr;
+  for (auto& entry : calls_) HangUp(*entry.second);
+  EndIfDone();
+}
+
+PeerCall& PeerSession::AddCall(bool outgoing) {
+  uint32_t serial = nextSerial_++;
+  auto call = std::make_unique<PeerCall>(*this, serial);
+  call->outgoing = outgoing;
+  PeerCall& added = *call;
+  calls_.emplace(serial, std::move(call));
+  return added;
+}
+
+void PeerSession::AcceptPending(AsyncSocket* listener) {
+  for (;;) {
+    auto call = std::make_unique<PeerCall>(*this, nextSerial_);
+    uint32_t addressLength = sizeof call->peerAddress;
+    call->socket = SocketAccept(listener, CallSocketEvent, call.get(), call->peerAddress, &addressLength);
+    if (!call->socket) return;
+    ++nextSerial_;
+    char text[64];
+    size_t length = FormatNetAddress(call->peerAddress, NetAddressSize, text, sizeof text);
+    SetCallName(call->name, std::string_view(text, length));
+    call->transport = TxpCreate(call->socket, CallProtocolId, CallProtocolVersion);
+    ++connectionCounter_;
+    uint32_t first = Random32();
+    uint32_t second = Random32();
+    TxpSetChallenge(call->transport, first, second, connectionCounter_);
+    TxpSetLoginCallback(call->transport, LoginEvent, call.get());
+    TxpSetMaxMessage(call->transport, CallMaxMessage);
+    TxpStart(call->transport, false);
+    calls_.emplace(call->serial, std::move(call));
+  }
+}
+
+bool PeerSession::CheckLogin(PeerCall& call, const uint8_t* peerName, LoginKey* key) {
+  size_t length = peerName ? peerName[0] : 0;
+  if (length > 0) {
+    const AddressBookItem* item =
+        users_.FindItemByIncomingLogin(reinterpret_cast<const char*>(peerName + 1), length);
+    if (!item) return false;
+    *key = item->key;
+    return true;
+  }
+  if (!options_.guests) return false;
+  TxpSetPeerName(call.transport, "guest", 5);
+  *key = GuestKey;
+  return true;
+}
+
+void PeerSession::HandleCallEvent(PeerCall& call) {
+  ErrorCode reason = SocketCloseReason(call.socket);
+  if (reason == 0) {
+    try {
+      TxpStep(call.transport);
+      uint32_t status = TxpReadStatus(call.transport);
+      if ((status & TxpReady) && (status >> 16 & TxpReady)) BecameReady(call);
+      size_t length;
+      uint32_t type;
+      bool reply;
+      while (const uint8_t* payload = TxpReceive(call.transport, &length, &type, nullptr, &reply)) {
+        if (!reply) Dispatch(call, type, payload, length);
+        TxpRelease(call.transport);
+      }
+    } catch (const SError& error) {
+      // A failed handshake or message has aborted the socket: its close event ends
+      // the call, without a second report.
+      TxpRelease(call.transport);
+      if (!call.errorShown) {
+        call.errorShown = true;
+        failed_ = true;
+        PrintErrorEvent(error);
+      }
+    }
+    return;
+  }
+  // A hang-up is no news once the call was up, nor for a caller we never asked for,
+  // nor when we hung up ourselves.
+  bool ordinaryEnd = reason == ErrNetRemoteClosed || reason == ErrNetLocalClosed;
+  bool shown = !ordinaryEnd || (!call.becameReady && call.outgoing && !call.hangingUp);
+  if (shown && !call.errorShown) {
+    call.errorShown = true;
+    failed_ = true;
+    SError error{reason, nullptr, 0, 0, 0};
+    PrintErrorEvent(error);
+  }
+  EndCall(call, reason);
+}
+
+void PeerSession::BecameReady(PeerCall& call) {
+  call.becameReady = true;
+  PrintEventLine("ready");
+  std::vector<uint8_t> name = BuildUserName(options_.name);
+  TxpSend(call.transport, UserNameMessage, 0, name.data(), name.size());
+  AudioFormat own;
+  own.rate = options_.rate;
+  own.latency = static_cast<uint16_t>(options_.latency);
+  uint8_t format[AudioFormatSize];
+  WriteAudioFormat(own, format);
+  TxpSend(call.transport, AudioFormatMessage, 0, format, sizeof format);
+  for (const std::string& line : options_.chats) {
+    bool action = StartsWithActionPrefix(line);
+    std::string_view text = action ? std::string_view(line).substr(4) : std::string_view(line);
+    if (text.empty()) continue;
+    std::vector<uint8_t> chat = BuildChat(text, action);
+    TxpSend(call.transport, ChatMessage, 0, chat.data(), chat.size());
+  }
+
+  uint64_t now = MonotonicMillis();
+  if (voice_ && voice_->BlockCount() > 0) {
+    // A captured block leaves one latency after its sound began, so the first goes
+    // out one latency after the call is up.
+    call.streaming = true;
+    call.streamStart = now;
+    Schedule(now + options_.latency, call, DueKind::SendBlock, 0);
+  }
+  if (options_.durationMs >= 0)
+    Schedule(now + static_cast<uint64_t>(options_.durationMs), call, DueKind::HangUp);
+  else if (voice_ && voice_->BlockCount() == 0)
+    HangUp(call);
+}
+
+void PeerSession::Dispatch(PeerCall& call, uint32_t type, const uint8_t* payload, size_t length) {
+  switch (type) {
+    case UserNameMessage:
+      if (auto name = ParseUserName(payload, length)) {
+        SetCallName(call.name, *name);
+        PrintEvent("name", call.name.View());
+      }
+      break;
+    case AudioFormatMessage:
+      ReceiveAudioFormat(call, payload, length);
+      break;
+    case SoundPacketMessage:
+      ReceiveSoundPacket(call, payload, length);
+      break;
+    case ChatMessage:
+      if (auto line = ParseChat(payload, length)) PrintChatEvent(call.name.View(), line->text, line->action);
+      break;
+    default:
+      // Types this copy does not speak are taken and dropped unread.
+      break;
+  }
+}
+
+void PeerSession::ReceiveAudioFormat(PeerCall& call, const uint8_t* payload, size_t length) {
+  auto format = ParseAudioFormat(payload, length);
+  if (!format) return;
+  call.peerLatency = format->latency;
+  call.peerRate = format->rate;
+  // A rate of 0 cannot open an output: such a call plays nothing until a usable one.
+  call.hasOutput = call.peerRate != 0;
+  PrintEventLine("format " + std::to_string(call.peerRate) + " " + std::to_string(call.peerLatency));
+  if (recorder_ && recordedCall_ == 0 && call.hasOutput) {
+    recordedCall_ = call.serial;
+    recorder_->SetRate(call.peerRate);
+  }
+}
+
+void PeerSession::ReceiveSoundPacket(PeerCall& call, const uint8_t* payload, size_t length) {
+  if (!call.hasOutput || length == 0) return;
+  ++call.counts.receivedPackets;
+  call.counts.receivedBytes += length;
+  if (options_.verbose) PrintEventLine("packet " + std::to_string(length));
+  if (!recorder_ || recordedCall_ != call.serial) return;
+  try {
+    SoundBuffer decoded = AdpcmDecodePacket(payload, length);
+    recorder_->AppendBigEndian(decoded.data.get(), decoded.length);
+  } catch (const SError& error) {
+    recordedCall_ = RecordingStopped;
+    failed_ = true;
+    PrintErrorEvent(error);
+  }
+}
+
+void PeerSession::SendBlock(PeerCall& call, size_t block) {
+  const std::vector<uint8_t>& packet = voice_->Packet(block);
+  if (!packet.empty() && SocketQueuedBytes(call.socket) < SendQueueLimit) {
+    try {
+      TxpSend(call.transport, SoundPacketMessage, 0, packet.data(), packet.size());
+      ++call.counts.sentPackets;
+      call.counts.sentBytes += packet.size();
+    } catch (const SError&) {
+      // The packet is lost for this call (no send node free, or the socket has just
+      // closed, whose close event ends the call).
+    }
+  }
+  size_t next = block + 1;
+  if (next < voice_->BlockCount()) {
+    Schedule(call.streamStart + (next + 1) * uint64_t{options_.latency}, call, DueKind::SendBlock, next);
+    return;
+  }
+  call.streaming = false;
+  if (options_.durationMs < 0) HangUp(call);
+}
+
+void PeerSession::HangUp(PeerCall& call) {
+  if (call.hangingUp) return;
+  call.hangingUp = true;
+  call.streaming = false;
+  // A graceful close: what is queued still reaches the peer, then it sees the
+  // connection closed, as after the program's hang-up.
+  SocketClose(call.socket);
+  Schedule(MonotonicMillis() + HangUpGraceMs, call, DueKind::ForceEnd);
+}
+
+void PeerSession::EndCall(PeerCall& call, ErrorCode reason) {
+  PrintClosedEvent(reason);
+  totals_.sentPackets += call.counts.sentPackets;
+  totals_.sentBytes += call.counts.sentBytes;
+  totals_.receivedPackets += call.counts.receivedPackets;
+  totals_.receivedBytes += call.counts.receivedBytes;
+  calls_.erase(call.serial);
+  EndIfDone();
+}
+
+void PeerSession::EndIfDone() {
+  if (calls_.empty() && started_ && (stopping_ || options_.mode == PeerMode::Call)) SetLoopQuitFlag();
+}
+
+void PeerSession::Schedule(uint64_t at, const PeerCall& call, DueKind kind, size_t block) {
+  bool earliest = due_.empty() || at < due_.top().at;
+  due_.push(Due{at, call.serial, kind, block});
+  if (earliest) ArmTimer();
+}
+
+void PeerSession::ArmTimer() {
+  if (due_.empty()) {
+    if (timer_) TimerStop(timer_);
+    return;
+  }
+  uint64_t now = MonotonicMillis();
+  uint64_t at = due_.top().at;
+  auto wait = static_cast<uint32_t>(at > now ? at - now : 0);
+  if (timer_)
+    TimerRestart(timer_, wait, false);
+  else
+    timer_ = TimerStart(TimerFired, this, wait, false);
+}
+
+void PeerSession::TimerFired(void* context, Timer*) { static_cast<PeerSession*>(context)->RunDue(); }
+
+void PeerSession::RunDue() {
+  uint64_t now = MonotonicMillis();
+  while (!due_.empty() && due_.top().at <= now) {
+    Due entry = due_.top();
+    due_.pop();
+    auto found = calls_.find(entry.serial);
+    if (found == calls_.end()) continue;
+    PeerCall& call = *found->second;
+    switch (entry.kind) {
+      case DueKind::SendBlock:
+        if (call.streaming) SendBlock(call, entry.block);
+        break;
+      case DueKind::HangUp:
+        HangUp(call);
+        break;
+      case DueKind::ForceEnd:
+        EndCall(call, ErrNetLocalClosed);
+        break;
+    }
+  }
+  ArmTimer();
+}
+
+}  // namespace tandrel
