@@ -12,6 +12,8 @@
 #include "net/net_address.h"
 #include "net/random_pool.h"
 #include "net/txp_message.h"
+#include "sound/builtin_sounds.h"
+#include "sound/sound_play_image.h"
 
 namespace tandrel {
 
@@ -40,8 +42,20 @@ void DispatchMessage(Application&, Call& call, uint32_t type, const uint8_t* pay
   }
 }
 
+// The ring announces a call that came in; one placed from here needs none.
+void PlayRing(const Application& app) {
+  if (app.ring != BuiltinSoundTelephone && app.ring != BuiltinSoundCowbell) return;
+  std::span<const uint8_t> image = BuiltinSoundImage(app.ring);
+  try {
+    SoundPlayImage(image.data(), image.size(), 0);
+  } catch (const SError&) {
+    // A machine without a working output still takes the call.
+  }
+}
+
 void CallBecameReady(Application& app, Call& call) {
   call.becameReady = true;
+  if (!call.outgoing) PlayRing(app);
   SendUserName(app, call);
 }
 
