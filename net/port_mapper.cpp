@@ -182,7 +182,8 @@ void SendAction(PortMapper* mapper, AsyncSocket* socket) {
   size_t size = header.size() + mapper->soapBodyLength;
   MemBlock whole = MemBlockAllocate(size);
   std::memcpy(whole.get(), header.data(), header.size());
-  if (mapper->soapBodyLength > 0) std::memcpy(whole.get() + header.size(), mapper->soapBody.get(), mapper->soapBodyLength);
+  if (mapper->soapBodyLength > 0)
+    std::memcpy(whole.get() + header.size(), mapper->soapBody.get(), mapper->soapBodyLength);
   SocketSend(socket, std::move(whole), size);
 }
 

@@ -134,7 +134,8 @@ class FakeUpnpGateway {
       size_t headEnd = text.find("\r\n\r\n");
       if (wanted == std::string::npos && headEnd != std::string::npos) {
         size_t field = text.find("Content-Length: ");
-        size_t body = field != std::string::npos && field < headEnd ? std::strtoul(text.c_str() + field + 16, nullptr, 10) : 0;
+        size_t body =
+            field != std::string::npos && field < headEnd ? std::strtoul(text.c_str() + field + 16, nullptr, 10) : 0;
         wanted = headEnd + 4 + body;
       }
     }

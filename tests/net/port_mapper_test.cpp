@@ -47,7 +47,8 @@ std::string DescriptionXml(const std::string& serviceType, const std::string& co
          serviceType +
          "</serviceType><serviceId>urn:upnp-org:serviceId:WANIPConn1</serviceId><SCPDURL>/WANIPCn.xml</SCPDURL>"
          "<controlURL>" +
-         controlUrl + "</controlURL></service></serviceList></device></deviceList></device></deviceList></device></root>";
+         controlUrl +
+         "</controlURL></service></serviceList></device></deviceList></device></deviceList></device></root>";
 }
 
 const std::string IpService = "urn:schemas-upnp-org:service:WANIPConnection:1";
@@ -133,7 +134,8 @@ TEST_F(PortMapperTest, WholeRoadToTheGateway) {
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0], DescriptionRequest(PString::From(gateway.HttpHost()), PString::From("/rootDesc.xml")));
   std::string body = SoapBody(request);
-  EXPECT_EQ(requests[1], ActionHeader(PString::From(gateway.HttpHost()), PString::From("/ctl/IPConn"), body.size()) + body);
+  EXPECT_EQ(requests[1],
+            ActionHeader(PString::From(gateway.HttpHost()), PString::From("/ctl/IPConn"), body.size()) + body);
 
   EXPECT_EQ(mapper->httpSocket, nullptr);
   EXPECT_EQ(mapper->discoverySocket, nullptr);

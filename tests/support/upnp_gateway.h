@@ -66,7 +66,8 @@ class UpnpTestGateway {
     if (geteuid() != 0) return "needs root to make network namespaces";
     for (const char* tool : {"ip", "nft", "miniupnpd", "upnpc"}) {
       std::string check = std::string("command -v ") + tool + " >/dev/null 2>&1 || test -x /usr/sbin/" + tool;
-      if (std::system(check.c_str()) != 0) return std::string("needs ") + tool + " (install iproute2, nftables, miniupnpd, miniupnpc)";
+      if (std::system(check.c_str()) != 0)
+        return std::string("needs ") + tool + " (install iproute2, nftables, miniupnpd, miniupnpc)";
     }
     return "";
   }
@@ -112,7 +113,8 @@ class UpnpTestGateway {
     for (const std::string& step : steps) {
       if (!Run(step)) return Fail("failed: " + step);
     }
-    if (!WriteFile(folder_ + "/filter.nft", FilterTable) || !Run("ip netns exec " + g + " nft -f " + folder_ + "/filter.nft"))
+    if (!WriteFile(folder_ + "/filter.nft", FilterTable) ||
+        !Run("ip netns exec " + g + " nft -f " + folder_ + "/filter.nft"))
       return Fail("could not load the gateway's nftables table");
     if (!WriteFile(folder_ + "/miniupnpd.conf", DaemonConfig)) return Fail("could not write the daemon's config");
     if (!StartStun()) return Fail("could not start the STUN responder");
