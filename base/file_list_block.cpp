@@ -11,6 +11,7 @@ namespace {
 
 constexpr size_t HeaderSize = 8;
 static_assert(HeaderSize % alignof(FileInfo) == 0);
+static_assert(sizeof(void*) != 8 || sizeof(FileInfo) == 80);
 
 size_t TextSize(const std::string& text) { return std::min(text.size(), PStringMax) + 2; }
 

@@ -11,16 +11,17 @@
 #include <string>
 
 #include "base/error.h"
-#include "base/program_folder.h"
 #include "base/pstring.h"
 #include "tests/support/child_process.h"
 #include "tests/support/raised_code.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
 namespace tandrel {
 namespace {
 
 using testing::RaisedCode;
+using testing::ScopedEnvironment;
 
 PString Name(std::string_view text) { return PString::From(text); }
 
@@ -33,29 +34,6 @@ std::string ReadAll(FileItem* item) {
 }
 
 MemBlock BlockOf(std::string_view bytes) { return MemBlockDuplicate(bytes.data(), bytes.size()); }
-
-// An environment variable set for one test and put back afterwards.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old, hadOld_ = true;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnvironment() {
-    if (hadOld_)
-      setenv(name_, old_.c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::string old_;
-  bool hadOld_ = false;
-};
 
 class FileItemTest : public ::testing::Test {
  protected:
@@ -101,21 +79,6 @@ TEST_F(FileItemTest, ProgramFolderIsMadeOnFirstSaveAndOpensTheSettingsFile) {
   EXPECT_EQ(ReadAll(opened), "settings");
   EXPECT_EQ(FileItemNativePath(opened), config + "/tandrel/Tandrel.stg");
   FileClose(opened);
-}
-
-TEST_F(FileItemTest, ProgramFolderFallsBackToHome) {
-  ScopedEnvironment home("HOME", temp.Path().c_str());
-  std::string path;
-  {
-    ScopedEnvironment xdg("XDG_CONFIG_HOME", nullptr);
-    ASSERT_TRUE(ProgramFolderPath(path));
-    EXPECT_EQ(path, temp.Path() + "/.config/tandrel");
-  }
-  {
-    ScopedEnvironment xdg("XDG_CONFIG_HOME", "relative/place");
-    ASSERT_TRUE(ProgramFolderPath(path));
-    EXPECT_EQ(path, temp.Path() + "/.config/tandrel");
-  }
 }
 
 TEST_F(FileItemTest, ReadsAtOffsets) {
@@ -469,30 +432,6 @@ TEST_F(FileItemTest, PathRecords) {
             ErrFsNoSuchFolder);
   EXPECT_EQ(RaisedCode([&] { FileCreate(Here(), badInside.data(), badInside.size(), nullptr, DataType.Ref(), 2); }),
             ErrFsBadName);
-}
-
-TEST(PathRecord, Validity) {
-  EXPECT_TRUE(IsValidPathRecord(MakePathRecord({"a"}).data(), 6));
-  const std::vector<uint8_t> two = MakePathRecord({"ab", "c"});
-  EXPECT_EQ(two, (std::vector<uint8_t>{0, 2, 0, 0, 2, 'a', 'b', 0, 0, 1, 'c'}));
-  EXPECT_TRUE(IsValidPathRecord(two.data(), two.size()));
-  EXPECT_FALSE(IsValidPathRecord(two.data(), two.size() - 1));
-  const uint8_t none[] = {0, 0};
-  EXPECT_FALSE(IsValidPathRecord(none, sizeof none));
-  const uint8_t emptyName[] = {0, 1, 0, 0, 0};
-  EXPECT_FALSE(IsValidPathRecord(emptyName, sizeof emptyName));
-  std::vector<uint8_t> tooMany(2 + 1025 * 4);
-  tooMany[0] = 1025 >> 8;
-  tooMany[1] = 1025 & 0xFF;
-  for (size_t i = 0; i < 1025; ++i) {
-    tooMany[2 + i * 4 + 2] = 1;
-    tooMany[2 + i * 4 + 3] = 'a';
-  }
-  EXPECT_FALSE(IsValidPathRecord(tooMany.data(), tooMany.size()));
-  tooMany[1] = 1024 & 0xFF;
-  tooMany[0] = 1024 >> 8;
-  EXPECT_TRUE(IsValidPathRecord(tooMany.data(), tooMany.size()));
-  EXPECT_FALSE(IsValidPathRecord(nullptr, 10));
 }
 
 TEST_F(FileItemTest, ParentsUpToTheRoot) {
