@@ -9,7 +9,7 @@ packages=(
   nettle-dev libsdl2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick sox ffmpeg espeak-ng
-  miniupnpd miniupnpc iproute2
+  miniupnpd miniupnpc iproute2 nftables
   pulseaudio pulseaudio-utils
 )
 
