@@ -2,6 +2,7 @@
 
 #include "app/app_alerts.h"
 #include "app/call.h"
+#include "app/settings_store.h"
 #include "app/commands.h"
 #include "app/port_mapping.h"
 #include "base/dispatch_guard.h"
@@ -35,7 +36,14 @@ Application::~Application() {
 
 Application* TheApplication() { return runningApplication; }
 
-void SaveAndStopLoop(Application&) { SetLoopQuitFlag(); }
+void SaveAndStopLoop(Application& app) {
+  try {
+    SaveSettings(app);
+  } catch (const SError&) {
+    // At quit nothing could be done about it: the program ends regardless.
+  }
+  SetLoopQuitFlag();
+}
 
 void RequestQuit(Application& app) {
   app.quitting = true;
@@ -50,6 +58,7 @@ void AppCreate(Application& app) {
   SoundStartup();
   app.quitHandler = SaveAndStopLoop;
   app.connectionCounter = Random32();
+  LoadSettings(app);
   // The defaults are the record's own; loading the settings may change any of them.
   if (app.name.Length() == 0) app.name = PString::From("unnamed");
 }

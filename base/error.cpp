@@ -204,6 +204,11 @@ ErrorCode MapOsError(int32_t osError) {
     case ENAMETOOLONG: return ErrFsBadName;
     case EROFS: return ErrFsReadOnly;
     case EISDIR: return ErrFsNotFile;
+    case ENOTEMPTY: return ErrFsNameExists;
+    case ELOOP: return ErrFsAliasTargetMissing;
+    case EFBIG: return ErrFsVolumeLimit;
+    case EMFILE: case ENFILE: return ErrLimitExceeded;
+    case EIO: return ErrHardware;
     default: return ErrUnknown;
   }
 }

@@ -96,8 +96,9 @@ TEST(MainThreadCalls, AWaitingLoopWakesForASinglePost) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     PostMainThreadCall(Count, 0, 0, 0, 0);
   });
-  // A wait with no limit returns only because of the post.
-  RunMessageLoopOnce(-1);
+  // Waits without a limit (a wait may end early for an old wake-up): only the post
+  // can end this, and a lost wake-up would hang the test.
+  while (counted.load() == 0) RunMessageLoopOnce(-1);
   poster.join();
   EXPECT_EQ(counted.load(), 1u);
 }

@@ -1,0 +1,106 @@
+#include "app/settings_store.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/app_core.h"
+#include "app/application.h"
+#include "app/settings_file.h"
+#include "base/error.h"
+#include "tests/support/raised_code.h"
+
+namespace tandrel {
+namespace {
+
+std::filesystem::path SettingsPath() {
+  return std::filesystem::path(getenv("XDG_CONFIG_HOME")) / "tandrel" / "Tandrel.stg";
+}
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override { std::filesystem::remove_all(SettingsPath().parent_path()); }
+  void TearDown() override { std::filesystem::remove_all(SettingsPath().parent_path(), ignored); }
+  std::error_code ignored;
+};
+
+TEST_F(SettingsStoreTest, SavedFileIsPrivateAndLoadsBack) {
+  Application app;
+  app.port = 10777;
+  app.name = PString::From("Mona");
+  auto item = std::make_unique<AddressBookItem>();
+  item->name = PString::From("Bob");
+  item->identifier = 4;
+  item->key.fill(0x5A);
+  app.addressBook.InsertItem(std::move(item));
+  SaveSettings(app);
+
+  struct stat info {};
+  ASSERT_EQ(stat(SettingsPath().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  // Nothing is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(SettingsPath().parent_path()),
+                          std::filesystem::directory_iterator()),
+            1);
+
+  Application loaded;
+  LoadSettings(loaded);
+  EXPECT_EQ(loaded.port, 10777u);
+  EXPECT_EQ(loaded.name.View(), "Mona");
+  ASSERT_EQ(loaded.addressBook.Count(), 1u);
+  EXPECT_EQ(loaded.addressBook.At(0)->key[31], 0x5A);
+}
+
+TEST_F(SettingsStoreTest, AFailedWriteLeavesTheOldFileWhole) {
+  Application app;
+  app.port = 1111;
+  SaveSettings(app);
+  std::ifstream before(SettingsPath(), std::ios::binary);
+  std::string old((std::istreambuf_iterator<char>(before)), {});
+
+  // Something that cannot be replaced stands where the new file would be written.
+  std::filesystem::path blocked = SettingsPath().string() + "." + std::to_string(getpid()) + ".new";
+  std::filesystem::create_directories(blocked / "inside");
+  app.port = 2222;
+  EXPECT_NE(testing::RaisedCode([&] { SaveSettings(app); }), 0u);
+  std::ifstream after(SettingsPath(), std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), old);
+  Application loaded;
+  LoadSettings(loaded);
+  EXPECT_EQ(loaded.port, 1111u);
+}
+
+TEST_F(SettingsStoreTest, MissingAndForeignFilesLeaveTheDefaults) {
+  Application app;
+  LoadSettings(app);
+  EXPECT_EQ(app.port, 10200u);
+  std::filesystem::create_directories(SettingsPath().parent_path());
+  std::ofstream(SettingsPath()) << std::string(500, 'x');
+  LoadSettings(app);
+  EXPECT_EQ(app.port, 10200u);
+}
+
+TEST_F(SettingsStoreTest, StartUpLoadsAndQuitSaves) {
+  Application first;
+  first.port = 0;
+  first.upnpOfferAnswered = true;
+  first.name = PString::From("Quinn");
+  SaveSettings(first);
+
+  Application app;
+  AppCreate(app);
+  EXPECT_EQ(app.name.View(), "Quinn");
+  EXPECT_TRUE(app.upnpOfferAnswered);
+  app.silence = 600;
+  RequestQuit(app);
+  Application next;
+  LoadSettings(next);
+  EXPECT_EQ(next.silence, 600u);
+}
+
+}  // namespace
+}  // namespace tandrel

@@ -1,0 +1,31 @@
+// Every test program runs with a configuration folder of its own, so that no test
+// reads or writes the settings of the user who runs the tests.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+class PrivateConfigHome : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    char folder[] = "/tmp/tandrel-test-config-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    path = folder;
+    setenv("XDG_CONFIG_HOME", path.c_str(), 1);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+
+ private:
+  std::string path;
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new PrivateConfigHome);
+
+}  // namespace
