@@ -73,9 +73,10 @@ PeerVoice::PeerVoice(const std::string& path, uint32_t rate, uint32_t latency, u
   size_t sampleBytes = imageLength - headerLength;
   if (sampleBytes == 0) return;
 
+  // Sound already in the call's format comes back as the image's own bytes, so the
+  // image stays until every block is coded.
   SoundConverted converted =
       SoundConvertForCall(header + headerLength, sampleBytes, channels, fileRate, bits, rate);
-  image.data.reset();
 
   const size_t block = CaptureBlockBytes(rate, latency);
   std::vector<uint8_t> pcm(block);

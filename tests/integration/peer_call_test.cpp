@@ -1,0 +1,397 @@
+// Calls between real processes on loopback: tandrel-peer against tandrel-peer, and
+// against the program itself, checked through the lines each side prints.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/integration/peer_process.h"
+
+namespace tandrel::integration {
+namespace {
+
+std::string Address(uint16_t port) { return "127.0.0.1:" + std::to_string(port); }
+
+// A tandrel-peer listening on a free port of its own; another port is tried when a
+// parallel test took the one chosen first.
+struct Listener {
+  uint16_t port = 0;
+  std::unique_ptr<ChildProcess> process;
+
+  explicit Listener(const std::vector<std::string>& options) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      port = FreePort();
+      std::vector<std::string> arguments = {"listen", "--port", std::to_string(port)};
+      arguments.insert(arguments.end(), options.begin(), options.end());
+      process = std::make_unique<ChildProcess>(PeerPath, arguments);
+      if (WaitUntilListening(process->Pid(), port)) return;
+    }
+    ADD_FAILURE() << "the listener did not start:\n" << process->Transcript();
+  }
+
+  ChildProcess& operator*() { return *process; }
+  ChildProcess* operator->() { return process.get(); }
+
+  // Ends it as a terminal would and returns its exit status.
+  int Stop() {
+    process->Signal(SIGTERM);
+    return process->Wait();
+  }
+};
+
+std::unique_ptr<ChildProcess> Caller(const std::vector<std::string>& arguments,
+                                     const std::vector<std::string>& environment = {}) {
+  std::vector<std::string> all = {"call"};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  return std::make_unique<ChildProcess>(PeerPath, all, environment);
+}
+
+bool Has(const ChildProcess& process, const std::string& line) { return process.Count(line) > 0; }
+
+TEST(PeerCall, GuestCallCarriesNamesChatAndActionsBothWays) {
+  Listener listener({"--name", "Lena", "--chat", "hello from Lena", "--chat", "/me waves", "--chat",
+                     "two\nlines"});
+  // Only the first word of the address is dialled.
+  auto caller = Caller({"  " + Address(listener.port) + " second-word", "--name", "Zoë", "--chat", "hi Lena",
+                        "--chat", "\\ME nods", "--chat", "/me", "--duration", "0.5"});
+  EXPECT_EQ(caller->Wait(), 0) << caller->Transcript();
+  ASSERT_TRUE(listener->WaitForLine("closed Remote host terminated connection.")) << listener->Transcript();
+  EXPECT_EQ(listener.Stop(), 0) << listener->Transcript();
+
+  for (const char* line : {"ready", "name Lena", "format 11025 500", "chat Lena: hello from Lena",
+                           "action Lena waves", "chat Lena: two", "chat Lena: lines",
+                           "closed Local host disconnected."})
+    EXPECT_TRUE(Has(*caller, line)) << line << "\n" << caller->Transcript();
+  // The peer's name arrives before its chat lines, so they carry it.
+  for (const char* line : {"ready", "name Zoë", "format 11025 500", "chat Zoë: hi Lena", "action Zoë nods",
+                           "chat Zoë: /me"})
+    EXPECT_TRUE(Has(*listener, line)) << line << "\n" << listener->Transcript();
+  EXPECT_EQ(caller->CountPrefix("error"), 0u) << caller->Transcript();
+  EXPECT_EQ(listener->CountPrefix("error"), 0u) << listener->Transcript();
+  EXPECT_EQ(caller->Lines().back(), "stats sent=0/0 received=0/0");
+  EXPECT_EQ(listener->Lines().back(), "stats sent=0/0 received=0/0");
+}
+
+TEST(PeerCall, NamedLoginWithTheRightPasswordIsAdmitted) {
+  Listener listener({"--no-guest", "--user", "alice:s3cr:et", "--user", "bob:other"});
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+  } cases[] = {
+      // The login is matched ignoring case; the password may hold a colon.
+      {{"--login", "ALICE", "--password", "s3cr:et"}, {}},
+      {{"--login", "alice"}, {"TANDREL_PASSWORD=s3cr:et"}},
+      // The command line wins over the environment.
+      {{"--login", "Bob", "--password", "other"}, {"TANDREL_PASSWORD=wrong"}},
+  };
+  size_t readyCalls = 0;
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {Address(listener.port), "--duration", "0.2"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    auto caller = Caller(arguments, c.environment);
+    EXPECT_EQ(caller->Wait(), 0) << caller->Transcript();
+    EXPECT_TRUE(Has(*caller, "ready")) << caller->Transcript();
+    ++readyCalls;
+  }
+  EXPECT_TRUE(listener->WaitForCount("closed Remote host terminated connection.", readyCalls));
+  EXPECT_EQ(listener->Count("ready"), readyCalls);
+  EXPECT_EQ(listener.Stop(), 0) << listener->Transcript();
+}
+
+TEST(PeerCall, RefusedLoginsFailOnTheCallerAndCloseSilentlyOnTheListener) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> listenerOptions;
+    std::vector<std::string> callerOptions;
+  } cases[] = {
+      {"wrong password", {"--user", "alice:secret"}, {"--login", "alice", "--password", "guess"}},
+      {"unknown login", {"--user", "alice:secret"}, {"--login", "mallory", "--password", "secret"}},
+      {"guest refused", {"--no-guest"}, {}},
+  };
+  for (const Case& c : cases) {
+    Listener listener(c.listenerOptions);
+    std::vector<std::string> arguments = {Address(listener.port)};
+    arguments.insert(arguments.end(), c.callerOptions.begin(), c.callerOptions.end());
+    auto caller = Caller(arguments);
+    EXPECT_EQ(caller->Wait(), 1) << c.what << "\n" << caller->Transcript();
+    EXPECT_EQ(caller->Count("error Incorrect login and/or password. (ID 4/112)"), 1u)
+        << c.what << "\n" << caller->Transcript();
+    EXPECT_EQ(caller->CountPrefix("error"), 1u) << c.what << "\n" << caller->Transcript();
+    EXPECT_EQ(caller->Count("ready"), 0u) << c.what;
+
+    ASSERT_TRUE(listener->WaitForLine("closed Local host disconnected.")) << c.what << "\n" << listener->Transcript();
+    EXPECT_EQ(listener.Stop(), 0) << c.what << "\n" << listener->Transcript();
+    EXPECT_EQ(listener->CountPrefix("error"), 0u) << c.what << "\n" << listener->Transcript();
+    EXPECT_EQ(listener->Count("ready"), 0u) << c.what;
+  }
+}
+
+TEST(PeerCall, EitherSideHangsUp) {
+  {
+    Listener listener({});
+    auto caller = Caller({Address(listener.port), "--duration", "0.3"});
+    EXPECT_EQ(caller->Wait(), 0) << caller->Transcript();
+    EXPECT_TRUE(Has(*caller, "closed Local host disconnected.")) << caller->Transcript();
+    EXPECT_TRUE(listener->WaitForLine("closed Remote host terminated connection.")) << listener->Transcript();
+    EXPECT_EQ(listener.Stop(), 0);
+  }
+  {
+    Listener listener({"--duration", "0.3"});
+    uint64_t start = NowMs();
+    auto caller = Caller({Address(listener.port)});
+    EXPECT_EQ(caller->Wait(), 0) << caller->Transcript();
+    EXPECT_GE(NowMs() - start, 300u);
+    EXPECT_TRUE(Has(*caller, "closed Remote host terminated connection.")) << caller->Transcript();
+    EXPECT_EQ(caller->CountPrefix("error"), 0u) << caller->Transcript();
+    EXPECT_TRUE(listener->WaitForLine("closed Local host disconnected.")) << listener->Transcript();
+    EXPECT_EQ(listener.Stop(), 0);
+  }
+}
+
+TEST(PeerCall, FiftySimultaneousCallsAllBecomeReady) {
+  constexpr size_t Calls = 50;
+  Listener listener({"--name", "Hub"});
+  auto caller = Caller({Address(listener.port), "--calls", std::to_string(Calls), "--duration", "1"});
+  EXPECT_EQ(caller->Wait(20000), 0) << caller->Transcript();
+  EXPECT_EQ(caller->Count("ready"), Calls) << caller->Transcript();
+  EXPECT_EQ(caller->Count("name Hub"), Calls);
+  EXPECT_EQ(caller->Count("closed Local host disconnected."), Calls);
+  EXPECT_TRUE(listener->WaitForCount("closed Remote host terminated connection.", Calls)) << listener->Transcript();
+  EXPECT_EQ(listener->Count("ready"), Calls);
+  EXPECT_EQ(listener.Stop(), 0);
+}
+
+// 16-bit little-endian samples after a 44-byte header, as tandrel-peer writes them.
+struct WavFile {
+  uint32_t rate = 0;
+  uint16_t channels = 0;
+  std::vector<int16_t> samples;
+};
+
+WavFile ReadWav(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  WavFile wav;
+  if (bytes.size() < 44 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 36, "data", 4) != 0)
+    return wav;
+  auto u32 = [&](size_t at) { return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | uint32_t{bytes[at + 3]} << 24; };
+  wav.channels = static_cast<uint16_t>(bytes[22] | bytes[23] << 8);
+  wav.rate = u32(24);
+  uint32_t dataBytes = u32(40);
+  EXPECT_EQ(dataBytes + 44, bytes.size()) << "the header's sizes were not filled in";
+  for (size_t at = 44; at + 1 < bytes.size(); at += 2)
+    wav.samples.push_back(static_cast<int16_t>(bytes[at] | bytes[at + 1] << 8));
+  return wav;
+}
+
+std::vector<int16_t> ReadRaw(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<int16_t> samples;
+  for (size_t at = 0; at + 1 < bytes.size(); at += 2)
+    samples.push_back(static_cast<int16_t>(bytes[at] | bytes[at + 1] << 8));
+  return samples;
+}
+
+int RunSox(const std::vector<std::string>& arguments) {
+  ChildProcess sox("/usr/bin/sox", arguments);
+  return sox.Wait();
+}
+
+// 80 ms at 11025 Hz: 1764 bytes, rounded up to 1792 (896 samples), coded into 448.
+constexpr size_t BlockSamples = 896;
+constexpr size_t PacketBytes = 448;
+
+TEST(PeerCall, SentSoundArrivesAsPacedVoiceAndIsRecorded) {
+  ASSERT_EQ(access("/usr/bin/sox", X_OK), 0) << "sox is not installed (make test installs it)";
+  TempFolder folder;
+  // A stereo file at another rate: it is converted to mono 11025 Hz before it is cut.
+  std::string source = folder.File("tone.wav");
+  ASSERT_EQ(RunSox({"-n", "-r", "22050", "-c", "2", "-b", "16", source, "synth", "1.0", "sine", "440", "gain", "-6"}),
+            0);
+  std::string reference = folder.File("reference.raw");
+  ASSERT_EQ(RunSox({"-D", source, "-r", "11025", "-c", "1", "-b", "16", "-e", "signed", "-L", "-t", "raw",
+                    reference}),
+            0);
+  std::vector<int16_t> expected = ReadRaw(reference);
+  ASSERT_EQ(expected.size(), 11025u);
+  const size_t blocks = (expected.size() + BlockSamples - 1) / BlockSamples;  // the last one padded
+
+  std::string recording = folder.File("heard.wav");
+  Listener listener({"--record-wav", recording, "--verbose"});
+  uint64_t start = NowMs();
+  auto caller = Caller({Address(listener.port), "--send-wav", source, "--latency", "80", "--rate", "11025"});
+  EXPECT_EQ(caller->Wait(), 0) << caller->Transcript();
+  // Paced at playback speed: the caller hangs up once its last block has gone.
+  EXPECT_GE(NowMs() - start, blocks * 80);
+  std::string stats = "stats sent=" + std::to_string(blocks) + "/" + std::to_string(blocks * PacketBytes) +
+                      " received=0/0";
+  EXPECT_EQ(caller->Lines().back(), stats) << caller->Transcript();
+  EXPECT_TRUE(listener->WaitForLine("closed Remote host terminated connection.")) << listener->Transcript();
+  EXPECT_EQ(listener.Stop(), 0);
+  EXPECT_TRUE(Has(*listener, "format 11025 80"));
+  EXPECT_EQ(listener->Count("packet " + std::to_string(PacketBytes)), blocks) << listener->Transcript();
+  EXPECT_EQ(listener->Lines().back(), "stats sent=0/0 received=" + std::to_string(blocks) + "/" +
+                                          std::to_string(blocks * PacketBytes));
+
+  WavFile heard = ReadWav(recording);
+  EXPECT_EQ(heard.rate, 11025u);
+  EXPECT_EQ(heard.channels, 1u);
+  ASSERT_EQ(heard.samples.size(), blocks * BlockSamples);
+  // What was heard is the sent sound, in order: within the coding noise of sox's
+  // own conversion, and silent where the last block was filled up.
+  double signal = 0, noise = 0;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    signal += static_cast<double>(expected[i]) * expected[i];
+    double difference = static_cast<double>(heard.samples[i]) - expected[i];
+    noise += difference * difference;
+  }
+  EXPECT_GT(10 * std::log10(signal / noise), 15.0);
+  for (size_t i = expected.size() + 64; i < heard.samples.size(); ++i) ASSERT_LE(std::abs(heard.samples[i]), 16) << i;
+}
+
+TEST(PeerCall, QuietBlocksAreNotSent) {
+  ASSERT_EQ(access("/usr/bin/sox", X_OK), 0) << "sox is not installed (make test installs it)";
+  TempFolder folder;
+  // 0.8 s of silence (8820 samples: 9 whole blocks and part of the tenth), then 0.8 s
+  // of tone: 17640 samples in 20 blocks, of which the first 9 are below any threshold.
+  std::string source = folder.File("half.wav");
+  ASSERT_EQ(RunSox({"-n", "-r", "11025", "-c", "1", "-b", "16", source, "synth", "0.8", "sine", "440", "gain", "-6",
+                    "pad", "0.8", "0"}),
+            0);
+  struct Case {
+    const char* silence;
+    size_t packets;
+  } cases[] = {{"0", 20}, {"100", 11}};
+  for (const Case& c : cases) {
+    Listener listener({});
+    auto caller = Caller({Address(listener.port), "--send-wav", source, "--latency", "80", "--silence", c.silence});
+    EXPECT_EQ(caller->Wait(), 0) << caller->Transcript();
+    EXPECT_EQ(caller->Lines().back(), "stats sent=" + std::to_string(c.packets) + "/" +
+                                          std::to_string(c.packets * PacketBytes) + " received=0/0")
+        << "--silence " << c.silence;
+    EXPECT_TRUE(listener->WaitForLine("closed Remote host terminated connection."));
+    EXPECT_EQ(listener.Stop(), 0);
+    EXPECT_EQ(listener->Lines().back(), "stats sent=0/0 received=" + std::to_string(c.packets) + "/" +
+                                            std::to_string(c.packets * PacketBytes));
+  }
+}
+
+TEST(PeerCall, VoiceFlowsBothWaysAtEachSidesOwnFormat) {
+  ASSERT_EQ(access("/usr/bin/sox", X_OK), 0) << "sox is not installed (make test installs it)";
+  TempFolder folder;
+  std::string source = folder.File("tone.wav");
+  ASSERT_EQ(RunSox({"-n", "-r", "44100", "-c", "1", "-b", "16", source, "synth", "0.6", "sine", "300"}), 0);
+  // 22050 Hz and 125 ms: 5512 bytes rounded up to 5536, coded into 1384; 0.6 s is 5 blocks.
+  Listener listener({"--send-wav", source, "--rate", "22050", "--latency", "125", "--duration", "2"});
+  auto caller = Caller({Address(listener.port), "--send-wav", source, "--latency", "80", "--duration", "1.2"});
+  EXPECT_EQ(caller->Wait(), 0) << caller->Transcript();
+  EXPECT_TRUE(listener->WaitForLine("closed Remote host terminated connection."));
+  EXPECT_EQ(listener.Stop(), 0);
+  // 0.6 s at 11025 Hz is 6615 samples: 8 blocks of 896.
+  EXPECT_TRUE(Has(*caller, "format 22050 125"));
+  EXPECT_TRUE(Has(*listener, "format 11025 80"));
+  EXPECT_EQ(caller->Lines().back(), "stats sent=8/3584 received=5/6920") << caller->Transcript();
+  EXPECT_EQ(listener->Lines().back(), "stats sent=5/6920 received=8/3584") << listener->Transcript();
+}
+
+TEST(PeerCall, TheProgramAnswersAPeerAsAGuest) {
+  // The program listens on 10200 when it has no settings; another test may hold the
+  // port for a moment, so a few tries are made before giving up.
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    TempFolder home;
+    ChildProcess program(ProgramPath, {}, {"HOME=" + home.Path(), "XDG_CONFIG_HOME=" + home.File(".config")});
+    if (!WaitUntilListening(program.Pid(), 10200, 3000)) {
+      program.Signal(SIGTERM);
+      program.Wait();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      continue;
+    }
+    // No port given: ":10200" is dialled.
+    auto caller = Caller({"127.0.0.1", "--name", "Bob", "--duration", "0.3"});
+    EXPECT_EQ(caller->Wait(), 0) << caller->Transcript();
+    EXPECT_TRUE(Has(*caller, "ready")) << caller->Transcript();
+    EXPECT_TRUE(Has(*caller, "name unnamed")) << caller->Transcript();
+    EXPECT_EQ(caller->CountPrefix("error"), 0u) << caller->Transcript();
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(), 0) << program.ErrorText();
+    return;
+  }
+  GTEST_SKIP() << "port 10200 stayed taken by another program";
+}
+
+TEST(PeerCall, BadUsageExitsWithTwoAndPrintsNothing) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"dial", "127.0.0.1"},
+      {"call"},
+      {"call", "a", "b"},
+      {"call", "127.0.0.1", "--port", "10300"},
+      {"listen", "--calls", "3"},
+      {"listen", "--login", "x"},
+      {"listen", "--user", ":secret"},
+      {"listen", "--user", "alice"},  // no password and no TANDREL_PASSWORD
+      {"listen", "--port", "65536"},
+      {"listen", "--rate", "0"},
+      {"listen", "--latency", "70000"},
+      {"listen", "--rate", "1000000", "--latency", "5000"},  // the block would not fit in 32 bits
+      {"listen", "--duration", "-1"},
+      {"listen", "--duration"},
+      {"listen", "--guest=yes"},
+      {"listen", "--bogus"},
+      {"call", "127.0.0.1", "--calls", "0"},
+  };
+  for (const auto& arguments : cases) {
+    ChildProcess peer(PeerPath, arguments, {"TANDREL_PASSWORD"});
+    std::string shown;
+    for (const std::string& argument : arguments) shown += argument + " ";
+    EXPECT_EQ(peer.Wait(), 2) << shown;
+    EXPECT_TRUE(peer.Lines().empty()) << shown << "\n" << peer.Transcript();
+    EXPECT_NE(peer.ErrorText().find("tandrel-peer: "), std::string::npos) << shown;
+  }
+  ChildProcess help(PeerPath, {"call", "x", "--help"});
+  EXPECT_EQ(help.Wait(), 0);
+  bool mentionsEnvironment = false;
+  for (const std::string& line : help.Lines()) mentionsEnvironment |= line.find("TANDREL_PASSWORD") != std::string::npos;
+  EXPECT_TRUE(mentionsEnvironment) << help.Transcript();
+}
+
+TEST(PeerCall, FailuresBeforeAnyCallAreErrors) {
+  TempFolder folder;
+  // A port held here cannot be listened on.
+  int held = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(held, 1), 0);
+  ASSERT_EQ(getsockname(held, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  std::string heldPort = std::to_string(ntohs(address.sin_port));
+  std::ofstream(folder.File("text.wav")) << "not a sound at all, only some text";
+
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string error;
+  } cases[] = {
+      {{"listen", "--port", heldPort}, "error Network address or port is already in use."},
+      {{"call", "127.0.0.1:" + heldPort, "--send-wav", folder.File("missing.wav")}, "error "},
+      {{"call", "127.0.0.1:" + heldPort, "--send-wav", folder.File("text.wav")}, "error "},
+      {{"call", "127.0.0.1:" + heldPort, "--record-wav", folder.File("no/such/folder.wav")}, "error "},
+      {{"call", " \r "}, "error Invalid network address."},
+      {{"call", Address(FreePort())}, "error Remote host refused connection."},
+  };
+  for (const Case& c : cases) {
+    ChildProcess peer(PeerPath, c.arguments);
+    EXPECT_EQ(peer.Wait(), 1) << c.arguments[1] << "\n" << peer.Transcript();
+    ASSERT_FALSE(peer.Lines().empty()) << c.arguments[1];
+    EXPECT_TRUE(peer.Lines().front().starts_with(c.error)) << peer.Transcript();
+    EXPECT_EQ(peer.Lines().back(), "stats sent=0/0 received=0/0") << peer.Transcript();
+  }
+  close(held);
+}
+
+}  // namespace
+}  // namespace tandrel::integration
