@@ -116,7 +116,8 @@ void HandleCommand(Application& app, const ViewNotice& notice) {
 int ProgramMain() {
   // Before any other thread exists, so that every thread leaves the signals to the watcher.
   WatchQuitSignals(QuitOnSignal);
-  static Application app;
+  // Never destroyed: it lives until the process ends, after every other static.
+  static Application& app = *new Application;
   runningApplication = &app;
   try {
     AppCreate(app);
