@@ -64,6 +64,16 @@ class CallTest : public ::testing::Test {
     caller.name = PString::From("Carl");
   }
 
+  // Alice may call in with the login "alice" and the password "secret".
+  void AddAliceWithPassword() {
+    auto item = std::make_unique<AddressBookItem>();
+    item->name = PString::From("Alice");
+    item->incomingLogin = PString::From("alice");
+    item->identifier = 1;
+    DeriveLoginKey("secret", 6, &item->key);
+    listener.addressBook.InsertItem(std::move(item));
+  }
+
   std::string LoopbackAddress() const { return "127.0.0.1:" + std::to_string(port); }
 
   Call* Dial(const std::string& address, const std::string& login, const LoginKey& key) {
@@ -103,12 +113,7 @@ TEST_F(CallTest, GuestCallExchangesNamesBothWays) {
 }
 
 TEST_F(CallTest, NamedLoginAdmitsTheRightPasswordIgnoringCase) {
-  auto item = std::make_unique<AddressBookItem>();
-  item->name = PString::From("Alice");
-  item->incomingLogin = PString::From("alice");
-  item->identifier = 1;
-  DeriveLoginKey("secret", 6, &item->key);
-  listener.addressBook.InsertItem(std::move(item));
+  AddAliceWithPassword();
   listener.gest = false;
 
   LoginKey key;
@@ -118,12 +123,7 @@ TEST_F(CallTest, NamedLoginAdmitsTheRightPasswordIgnoringCase) {
 }
 
 TEST_F(CallTest, WrongPasswordFailsTheCallerAndClosesTheListenerSilently) {
-  auto item = std::make_unique<AddressBookItem>();
-  item->name = PString::From("Alice");
-  item->incomingLogin = PString::From("alice");
-  item->identifier = 1;
-  DeriveLoginKey("secret", 6, &item->key);
-  listener.addressBook.InsertItem(std::move(item));
+  AddAliceWithPassword();
 
   AlertCapture capture;
   // An empty password means the guest key, which the listener's item does not hold.
