@@ -2,6 +2,7 @@
 
 #include "app/app_alerts.h"
 #include "app/call.h"
+#include "app/chat.h"
 #include "app/settings_store.h"
 #include "app/commands.h"
 #include "app/port_mapping.h"
@@ -85,6 +86,16 @@ void HandleCommand(Application& app, const ViewNotice& notice) {
       break;
     case CmdCopyAddress:
       if (!app.listeningSocket) ShowAddressInUseAlert();
+      break;
+    case CmdSendChat:
+      // Return with Alt held sends the line as an action.
+      SendChat(app, notice.kind == NoticeAltAction);
+      break;
+    case CmdClearChatInput:
+      ClearChatInput(app);
+      break;
+    case CmdClearChatTranscript:
+      ClearChatTranscript(app);
       break;
     case CmdAbout:
       ShowAboutAlert(app);

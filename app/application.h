@@ -22,15 +22,33 @@ struct Alert;
 struct Call;
 struct FileItem;
 
+// Chat and sound sending (app/chat.h, app/sound_sending.h): what a sound being sent
+// holds, closed when it is let go.
+void FileClose(FileItem* item);
+void SoundCloseOutput(SoundOutput* output);
+struct SendingFileCloser {
+  void operator()(FileItem* file) const { FileClose(file); }
+};
+struct SendingOutputCloser {
+  void operator()(SoundOutput* output) const { SoundCloseOutput(output); }
+};
+
 // What is kept while a sound is being sent to the calls.
 struct SoundSendingState {
-  FileItem* file = nullptr;          // the file being sent, or none
-  uint8_t* clipboardCopy = nullptr;  // the clipboard's sound being sent, or none
-  SoundOutput* output = nullptr;     // the local output that paces the sending
-  uint32_t position = 0;
+  // The sending window is up, so a sound is being sent; the window shows the sound's
+  // name, its size and the progress position of end.
+  bool active = false;
+  bool windowShown = false;
+  PString soundName;
+  PString sizeText;
+  std::unique_ptr<FileItem, SendingFileCloser> file;  // the file being sent, or none
+  MemBlock clipboardCopy;                             // or the pasted sound's image
+  size_t clipboardLength = 0;
+  std::unique_ptr<SoundOutput, SendingOutputCloser> output;  // plays it here and paces the sending
+  uint32_t position = 0;  // byte offsets of the sample data in the file or the image
   uint32_t end = 0;
   uint32_t chunkSize = 0;
-  uint32_t encoding = 0;
+  uint32_t encoding = 0;  // SoundEncoding of the samples
   uint32_t rate = 0;
 };
 
@@ -89,6 +107,11 @@ struct Application {
   Window* sendingWindow = nullptr;
   Window* fileChooser = nullptr;
   SoundSendingState sending;
+  // Chat and sound sending: the chat window's transcript and input field, as the
+  // window will show them; the device of the Output Device popup (0: the default).
+  std::string chatTranscript;
+  std::string chatInput;
+  uint32_t outputDevice = 0;
   Alert* aboutAlert = nullptr;
 
   AddressBook addressBook;

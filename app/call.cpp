@@ -7,6 +7,7 @@
 #include "app/app_alerts.h"
 #include "app/application.h"
 #include "app/call_messages.h"
+#include "app/chat.h"
 #include "base/char_class.h"
 #include "base/error_report.h"
 #include "net/net_address.h"
@@ -31,10 +32,13 @@ void ReceiveUserName(Call& call, const uint8_t* payload, size_t length) {
   if (auto name = ParseUserName(payload, length)) SetName(call, *name);
 }
 
-void DispatchMessage(Application&, Call& call, uint32_t type, const uint8_t* payload, size_t length) {
+void DispatchMessage(Application& app, Call& call, uint32_t type, const uint8_t* payload, size_t length) {
   switch (type) {
     case UserNameMessage:
       ReceiveUserName(call, payload, length);
+      break;
+    case ChatMessage:
+      ReceiveChat(app, call, payload, length);
       break;
     default:
       // Types this copy does not speak are taken and dropped unread.

@@ -1,0 +1,107 @@
+#include "app/chat.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/call.h"
+#include "app/call_messages.h"
+#include "base/error.h"
+#include "sound/builtin_sounds.h"
+#include "sound/sound_play_image.h"
+
+namespace tandrel {
+
+namespace {
+
+constexpr char LineBreak = '\r';
+constexpr uint8_t NoBreakSpace = 0xA0;
+
+bool IsLetter(char ch, char lower) { return ch == lower || ch == lower - ('a' - 'A'); }
+
+// "/me " or "\me " in any letter case.
+bool StartsWithActionPrefix(std::string_view input) {
+  return input.size() >= 4 && (input[0] == '/' || input[0] == '\\') && IsLetter(input[1], 'm') &&
+         IsLetter(input[2], 'e') && input[3] == ' ';
+}
+
+void PlayChatSound() {
+  std::span<const uint8_t> image = BuiltinSoundImage(BuiltinSoundChat);
+  try {
+    SoundPlayImage(image.data(), image.size(), 0);
+  } catch (const SError&) {
+    // A machine without a working output still chats; an alert per line would bury
+    // the conversation.
+  }
+}
+
+}  // namespace
+
+size_t BuildChatEntry(std::string_view senderName, const char* text, size_t length, uint16_t flags,
+                      bool firstEntry, char* out) {
+  std::string prefix = (flags & ChatFlagAction) ? "\r *** " + std::string(senderName) + " "
+                                                : "\r <" + std::string(senderName) + "> ";
+  prefix.resize(std::min(prefix.size(), ChatEntryCapacity));
+  while (length > 0 && text[length - 1] == LineBreak) --length;
+
+  std::memcpy(out, prefix.data(), prefix.size());
+  size_t used = prefix.size();
+  size_t breaks = 0;
+  for (size_t i = 0; i < length; ++i) {
+    char ch = text[i];
+    if (ch == LineBreak) {
+      // Each line carries the sender's prefix; a long message is cut at a line
+      // break rather than in the middle of a prefix.
+      if (++breaks == ChatLinesMax) break;
+      if (ChatEntryCapacity - used <= prefix.size()) break;
+      std::memcpy(out + used, prefix.data(), prefix.size());
+      used += prefix.size();
+      continue;
+    }
+    if (used == ChatEntryCapacity) break;
+    out[used++] = static_cast<uint8_t>(ch) == NoBreakSpace ? ' ' : ch;
+  }
+  if (firstEntry) {
+    std::memmove(out, out + 1, used - 1);
+    --used;
+  }
+  return used;
+}
+
+void ShowChatLine(Application& app, std::string_view senderName, const char* text, size_t length,
+                  uint16_t flags) {
+  std::vector<char> entry(ChatEntryCapacity);
+  size_t used = BuildChatEntry(senderName, text, length, flags, app.chatTranscript.empty(), entry.data());
+  app.chatTranscript.append(entry.data(), used);
+  PlayChatSound();
+}
+
+void SendChat(Application& app, bool action) {
+  std::string_view text = app.chatInput;
+  if (StartsWithActionPrefix(text)) {
+    action = true;
+    text.remove_prefix(4);
+  }
+  text = text.substr(0, ChatTextMax);
+  if (text.empty()) return;
+
+  std::vector<uint8_t> payload = BuildChat(text, action);
+  BroadcastMessage(app, ChatMessage, payload.data(), payload.size());
+  ShowChatLine(app, app.name.View(), text.data(), text.size(), action ? ChatFlagAction : 0);
+  app.chatInput.clear();
+}
+
+void ReceiveChat(Application& app, Call& call, const uint8_t* payload, size_t length) {
+  std::optional<ChatLine> line = ParseChat(payload, length);
+  if (!line) return;
+  ShowChatLine(app, call.name.View(), line->text.data(), line->text.size(), line->action ? ChatFlagAction : 0);
+}
+
+void ClearChatInput(Application& app) { app.chatInput.clear(); }
+
+void ClearChatTranscript(Application& app) { app.chatTranscript.clear(); }
+
+}  // namespace tandrel
