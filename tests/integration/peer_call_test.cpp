@@ -132,11 +132,13 @@ TEST(PeerCall, RefusedLoginsFailOnTheCallerAndCloseSilentlyOnTheListener) {
 TEST(PeerCall, EitherSideHangsUp) {
   {
     Listener listener({});
-    auto caller = Caller({Address(listener.port), "--duration", "0.3"});
+    // A name with control characters cannot steer the other side's terminal.
+    auto caller = Caller({Address(listener.port), "--duration", "0.3", "--name", "Eve\x1b]0;owned\x07\n"});
     EXPECT_EQ(caller->Wait(), 0) << caller->Transcript();
     EXPECT_TRUE(Has(*caller, "closed Local host disconnected.")) << caller->Transcript();
     EXPECT_TRUE(listener->WaitForLine("closed Remote host terminated connection.")) << listener->Transcript();
     EXPECT_EQ(listener.Stop(), 0);
+    EXPECT_TRUE(Has(*listener, "name Eve ]0;owned  ")) << listener->Transcript();
   }
   {
     Listener listener({"--duration", "0.3"});
