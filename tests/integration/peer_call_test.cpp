@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/address_book.h"
+#include "app/application.h"
+#include "app/settings_file.h"
+#include "net/login_key.h"
 #include "tests/integration/peer_process.h"
 
 namespace tandrel::integration {
@@ -300,29 +304,68 @@ TEST(PeerCall, VoiceFlowsBothWaysAtEachSidesOwnFormat) {
   EXPECT_EQ(listener->Lines().back(), "stats sent=5/6920 received=8/3584") << listener->Transcript();
 }
 
-TEST(PeerCall, TheProgramAnswersAPeerAsAGuest) {
-  // The program listens on 10200 when it has no settings; another test may hold the
-  // port for a moment, so a few tries are made before giving up.
-  for (int attempt = 0; attempt < 10; ++attempt) {
-    TempFolder home;
-    ChildProcess program(ProgramPath, {}, {"HOME=" + home.Path(), "XDG_CONFIG_HOME=" + home.File(".config")});
-    if (!WaitUntilListening(program.Pid(), 10200, 3000)) {
-      program.Signal(SIGTERM);
-      program.Wait();
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      continue;
+// The program, started with a settings file of its own: a free port, the UPnP offer
+// answered, and one address book item that admits the login alice.
+class ProgramPeerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(home.File("config/tandrel"));
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      port = FreePort();
+      Application stored;
+      stored.port = port;
+      stored.upnpOfferAnswered = true;
+      auto item = std::make_unique<AddressBookItem>();
+      item->name = PString::From("Alice");
+      item->incomingLogin = PString::From("alice");
+      DeriveLoginKey("secret", 6, &item->key);
+      item->identifier = stored.addressBook.NewItemIdentifier();
+      stored.addressBook.InsertItem(std::move(item));
+      std::vector<uint8_t> bytes = BuildSettingsFile(stored, {});
+      std::ofstream(home.File("config/tandrel/Tandrel.stg"), std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      program = std::make_unique<ChildProcess>(
+          ProgramPath, std::vector<std::string>{},
+          std::vector<std::string>{"HOME=" + home.Path(), "XDG_CONFIG_HOME=" + home.File("config"),
+                                   "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + home.File("played.raw")});
+      if (WaitUntilListening(program->Pid(), port)) return;
+      program->Signal(SIGTERM);
+      program->Wait();
     }
-    // No port given: ":10200" is dialled.
-    auto caller = Caller({"127.0.0.1", "--name", "Bob", "--duration", "0.3"});
-    EXPECT_EQ(caller->Wait(), 0) << caller->Transcript();
-    EXPECT_TRUE(Has(*caller, "ready")) << caller->Transcript();
-    EXPECT_TRUE(Has(*caller, "name unnamed")) << caller->Transcript();
-    EXPECT_EQ(caller->CountPrefix("error"), 0u) << caller->Transcript();
-    program.Signal(SIGTERM);
-    EXPECT_EQ(program.Wait(), 0) << program.ErrorText();
-    return;
+    FAIL() << "the program did not listen:\n" << program->ErrorText();
   }
-  GTEST_SKIP() << "port 10200 stayed taken by another program";
+
+  TempFolder home;
+  uint16_t port = 0;
+  std::unique_ptr<ChildProcess> program;
+};
+
+TEST_F(ProgramPeerTest, AnswersAGuestAndANamedLogin) {
+  struct Case {
+    std::vector<std::string> options;
+  } cases[] = {{{}}, {{"--login", "ALICE", "--password", "secret"}}};
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {Address(port), "--name", "Bob", "--chat", "hi", "--duration", "0.3"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    auto caller = Caller(arguments);
+    EXPECT_EQ(caller->Wait(), 0) << caller->Transcript();
+    for (const char* line : {"ready", "name unnamed", "format 11025 500", "closed Local host disconnected."})
+      EXPECT_TRUE(Has(*caller, line)) << line << "\n" << caller->Transcript();
+    EXPECT_EQ(caller->CountPrefix("error"), 0u) << caller->Transcript();
+  }
+  program->Signal(SIGTERM);
+  EXPECT_EQ(program->Wait(), 0) << program->ErrorText();
+  EXPECT_EQ(program->ErrorText().find("Error"), std::string::npos) << program->ErrorText();
+}
+
+TEST_F(ProgramPeerTest, RefusesAWrongPasswordSilently) {
+  auto caller = Caller({Address(port), "--login", "alice", "--password", "guess"});
+  EXPECT_EQ(caller->Wait(), 1) << caller->Transcript();
+  EXPECT_EQ(caller->Count("error Incorrect login and/or password. (ID 4/112)"), 1u) << caller->Transcript();
+  EXPECT_EQ(caller->Count("ready"), 0u);
+  program->Signal(SIGTERM);
+  EXPECT_EQ(program->Wait(), 0) << program->ErrorText();
+  EXPECT_EQ(program->ErrorText().find("Error"), std::string::npos) << program->ErrorText();
 }
 
 TEST(PeerCall, BadUsageExitsWithTwoAndPrintsNothing) {
