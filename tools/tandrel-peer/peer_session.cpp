@@ -212,7 +212,7 @@ void PeerSession::HandleCallEvent(PeerCall& call) {
       }
     } catch (const SError& error) {
       // A failed handshake or message has aborted the socket: its close event ends
-      // the call, without a second report.
+      // the call. One report per call is enough.
       TxpRelease(call.transport);
       if (!call.errorShown) {
         call.errorShown = true;
@@ -223,11 +223,12 @@ void PeerSession::HandleCallEvent(PeerCall& call) {
     return;
   }
   // A hang-up is no news once the call was up, nor for a caller we never asked for,
-  // nor when we hung up ourselves.
+  // nor when we hung up ourselves. A transport that failed has raised its own error
+  // already (a refused login, a protocol fault): its abort is not shown a second time.
   bool ordinaryEnd = reason == ErrNetRemoteClosed || reason == ErrNetLocalClosed;
+  bool transportReported = (TxpReadStatus(call.transport) & TxpClosed) != 0;
   bool shown = !ordinaryEnd || (!call.becameReady && call.outgoing && !call.hangingUp);
-  if (shown && !call.errorShown) {
-    call.errorShown = true;
+  if (shown && !transportReported) {
     failed_ = true;
     SError error{reason, nullptr, 0, 0, 0};
     PrintErrorEvent(error);
