@@ -39,10 +39,13 @@ uint32_t NextSocketId() {
 }
 
 void Unlink(AsyncSocket* socket) {
-  AsyncSocket** link = &Layer().sockets;
+  SocketLayer& layer = Layer();
+  AsyncSocket** link = &layer.sockets;
   while (*link && *link != socket) link = &(*link)->next;
   if (*link) *link = socket->next;
   socket->next = nullptr;
+  layer.byId.erase(socket->id);
+  layer.live.erase(socket);
 }
 
 // Takes fd over: on failure it is closed before the error is raised.
@@ -62,6 +65,8 @@ AsyncSocket* AddSocket(int fd, SocketCallback callback, void* context, bool data
   AsyncSocket** link = &Layer().sockets;
   while (*link) link = &(*link)->next;
   *link = socket;
+  Layer().byId.emplace(socket->id, socket);
+  Layer().live.insert(socket);
   socket->tag = SocketTag;
   if (SocketInterest(socket) != 0) {
     SocketRearm(socket);

@@ -21,19 +21,11 @@ SocketLayer layer;
 SocketLayer& Layer() { return layer; }
 
 AsyncSocket* FindSocketById(uint32_t id) {
-  for (AsyncSocket* socket = layer.sockets; socket; socket = socket->next) {
-    if (socket->id == id) return socket;
-  }
-  return nullptr;
+  auto found = layer.byId.find(id);
+  return found == layer.byId.end() ? nullptr : found->second;
 }
 
-bool SocketInList(const AsyncSocket* socket) {
-  if (!socket) return false;
-  for (AsyncSocket* item = layer.sockets; item; item = item->next) {
-    if (item == socket) return true;
-  }
-  return false;
-}
+bool SocketInList(const AsyncSocket* socket) { return socket && layer.live.contains(socket); }
 
 AsyncSocket* CheckedSocket(const AsyncSocket* socket) {
   if (!socket) RaiseError(ErrInvalidValue);

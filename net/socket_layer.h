@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/error.h"
@@ -74,6 +76,11 @@ struct DeferredNotice {
 struct SocketLayer {
   bool started = false;
   AsyncSocket* sockets = nullptr;
+  // The sockets of the list by id and by address: a notification and every operation
+  // find their socket without walking the list, which matters with hundreds of calls,
+  // and a destroyed record is recognised without being read.
+  std::unordered_map<uint32_t, AsyncSocket*> byId;
+  std::unordered_set<const AsyncSocket*> live;
   uint32_t lastId = 0;
   std::unique_ptr<SendNode[]> sendNodes;
   SendNode* freeSendNodes = nullptr;
