@@ -1,11 +1,13 @@
 #include "app/app_core.h"
 
+#include "app/address_book_commands.h"
 #include "app/app_alerts.h"
 #include "app/call.h"
 #include "app/chat.h"
 #include "app/settings_store.h"
 #include "app/commands.h"
 #include "app/port_mapping.h"
+#include "app/voice_path.h"
 #include "base/dispatch_guard.h"
 #include "base/error_report.h"
 #include "base/exit_routine.h"
@@ -13,6 +15,7 @@
 #include "net/async_socket.h"
 #include "net/port_mapper.h"
 #include "net/random_pool.h"
+#include "sound/sound_input.h"
 #include "sound/sound_startup.h"
 
 namespace tandrel {
@@ -31,6 +34,7 @@ Application::Application() = default;
 // The program's record lives until the process ends; tests make and drop their own.
 Application::~Application() {
   calls.clear();
+  SoundCloseInput(capture);
   PortMapperDestroy(portMapper);
   SocketDestroy(listeningSocket);
 }
@@ -60,6 +64,7 @@ void AppCreate(Application& app) {
   app.quitHandler = SaveAndStopLoop;
   app.connectionCounter = Random32();
   LoadSettings(app);
+  RebuildConnectMenu(app);
   // The defaults are the record's own; loading the settings may change any of them.
   if (app.name.Length() == 0) app.name = PString::From("unnamed");
 }
@@ -79,8 +84,62 @@ void AppStart(Application& app) {
   }
 }
 
+namespace {
+
+// A row or position from a notice; none for a notice sent away from any row.
+bool NoticeRow(int32_t value, size_t* row) {
+  if (value < 0) return false;
+  *row = static_cast<size_t>(value);
+  return true;
+}
+
+}  // namespace
+
 void HandleCommand(Application& app, const ViewNotice& notice) {
+  size_t row = 0;
   switch (notice.command) {
+    case CmdCallAddressBookEntry:
+      if (NoticeRow(notice.argument2, &row)) CallAddressBookEntry(app, row);
+      break;
+    case CmdStartRecording:
+      StartCapture(app);
+      break;
+    case CmdStopRecording:
+      StopCapture(app);
+      break;
+    case CmdRecordingSource:
+      SetRecordingSource(app, static_cast<uint16_t>(notice.argument));
+      break;
+    case CmdOutputDevice:
+      SetOutputDevice(app, static_cast<uint32_t>(notice.argument2));
+      break;
+    case CmdRate:
+      SetRate(app, static_cast<uint32_t>(notice.argument2));
+      break;
+    case CmdLatency:
+      SetLatency(app, static_cast<uint32_t>(notice.argument2));
+      break;
+    case CmdNewItem:
+      OpenNewItemEditor(app);
+      break;
+    case CmdEditItem:
+      if (NoticeRow(notice.argument, &row)) OpenItemEditor(app, row);
+      break;
+    case CmdConnectToItem:
+      if (NoticeRow(notice.argument, &row)) OpenConnectDialogForItem(app, row);
+      break;
+    case CmdDeleteItem:
+      if (NoticeRow(notice.argument, &row)) DeleteItemAt(app, row);
+      break;
+    case CmdSaveItem:
+      if (ItemEditor* editor = FindItemEditor(app, notice)) SaveItemEditor(app, *editor);
+      break;
+    case CmdDeleteEditedItem:
+      if (ItemEditor* editor = FindItemEditor(app, notice)) DeleteEditedItem(app, *editor);
+      break;
+    case CmdCancelItemEditor:
+      if (ItemEditor* editor = FindItemEditor(app, notice)) CloseItemEditor(app, *editor);
+      break;
     case CmdSilenceSensitivity:
       app.silence = static_cast<uint32_t>(notice.argument2);
       break;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/address_book.h"
+#include "app/address_book_commands.h"
+#include "base/memory.h"
 #include "base/pstring.h"
 
 namespace tandrel {
@@ -78,7 +80,7 @@ struct Application {
   // carriage return). Empty until the first line arrives.
   std::string journal;
   SoundInput* capture = nullptr;
-  uint8_t* captureWorkBuffer = nullptr;
+  MemBlock captureWorkBuffer;
   uint32_t captureWorkSize = 0;
   AsyncSocket* listeningSocket = nullptr;
   PortMapper* portMapper = nullptr;  // owned; StartPortMapping replaces it
@@ -117,6 +119,20 @@ struct Application {
   AddressBook addressBook;
   // The selected item of the Recording Source popup.
   uint16_t recordingSource = 0;
+
+  // Voice path and address book commands (app/voice_path.h,
+  // app/address_book_commands.h): what the main window shows of recording (the status
+  // light, 1 2 or 4, and whether "Start Recording" or "Stop Recording" holds their
+  // shared place), the space bar's tap-or-hold state, the Connect popup's lines, the
+  // open item editors and the open Connect dialog's fields.
+  uint8_t statusLight = 1;
+  bool startRecordingShown = true;
+  bool spaceHeld = false;
+  uint32_t spaceDownTime = 0;
+  std::vector<ConnectMenuLine> connectMenu;
+  std::vector<std::unique_ptr<ItemEditor>> itemEditors;
+  std::unique_ptr<ConnectDialogFields> connectDialogFields;
+
   // The frames of the main, address book and chat windows as last stored; the windows
   // take them when they are made, and saving writes their current frames.
   WindowFrame mainFrame;

@@ -7,6 +7,7 @@
 #include "app/app_alerts.h"
 #include "app/application.h"
 #include "app/call_messages.h"
+#include "app/voice_path.h"
 #include "app/chat.h"
 #include "base/char_class.h"
 #include "base/error_report.h"
@@ -14,6 +15,7 @@
 #include "net/random_pool.h"
 #include "net/txp_message.h"
 #include "sound/builtin_sounds.h"
+#include "sound/sound_output.h"
 #include "sound/sound_play_image.h"
 
 namespace tandrel {
@@ -36,6 +38,12 @@ void DispatchMessage(Application& app, Call& call, uint32_t type, const uint8_t*
   switch (type) {
     case UserNameMessage:
       ReceiveUserName(call, payload, length);
+      break;
+    case AudioFormatMessage:
+      ReceiveAudioFormat(app, call, payload, length);
+      break;
+    case SoundPacketMessage:
+      ReceiveSoundPacket(app, call, payload, length);
       break;
     case ChatMessage:
       ReceiveChat(app, call, payload, length);
@@ -61,11 +69,14 @@ void CallBecameReady(Application& app, Call& call) {
   call.becameReady = true;
   if (!call.outgoing) PlayRing(app);
   SendUserName(app, call);
+  SendAudioFormat(app, call);
+  AutoRecordCheck(app);
 }
 
 }  // namespace
 
 Call::~Call() {
+  SoundCloseOutput(output);
   TxpDestroy(transport);
   SocketDestroy(socket);
 }
@@ -184,7 +195,16 @@ void CallSocketHandler(void* context, AsyncSocket* socket, SocketEvent) {
     uint32_t type;
     bool reply;
     while (const uint8_t* payload = TxpReceive(call.transport, &length, &type, nullptr, &reply)) {
-      if (!reply) DispatchMessage(app, call, type, payload, length);
+      if (!reply) {
+        try {
+          DispatchMessage(app, call, type, payload, length);
+        } catch (...) {
+          // A message whose handling failed is let go all the same, or every later
+          // receive on this call would fail while it is held.
+          TxpRelease(call.transport);
+          throw;
+        }
+      }
       TxpRelease(call.transport);
     }
     return;
@@ -208,6 +228,7 @@ void CloseCall(Application& app, Call* call) {
   std::unique_ptr<Call> closing = std::move(*found);
   app.calls.erase(found);
   closing.reset();
+  AutoRecordCheck(app);
 }
 
 void BroadcastMessage(Application& app, uint32_t type, const void* payload, size_t length) {

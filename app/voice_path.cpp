@@ -1,0 +1,332 @@
+#include "app/voice_path.h"
+
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "app/application.h"
+#include "app/call.h"
+#include "app/call_messages.h"
+#include "base/alert_presenter.h"
+#include "base/error.h"
+#include "base/pstring.h"
+#include "net/async_socket.h"
+#include "net/txp_message.h"
+#include "sound/adpcm.h"
+#include "sound/adpcm_packet.h"
+#include "sound/resample.h"
+#include "sound/sound_convert.h"
+#include "sound/sound_devices.h"
+#include "sound/sound_input.h"
+#include "sound/sound_output.h"
+#include "ui/platform/key_state.h"
+
+namespace tandrel {
+
+namespace {
+
+constexpr uint32_t PrefillMinMs = 35;
+constexpr uint32_t PrefillMaxMs = 500;
+constexpr uint32_t IconStop = 1;
+// The command of a simple alert's "OK", which closes the alert by itself.
+constexpr uint32_t CmdSimpleAlertOk = 1000;
+
+constexpr uint32_t RoundUp32(uint32_t bytes) { return (bytes + 31) & ~uint32_t{31}; }
+
+void SetStatusLight(Application& app, uint8_t state) {
+  // The light redraws only on a change of state; the window reads the field.
+  if (app.statusLight != state) app.statusLight = state;
+}
+
+// The output of a call only plays what it is given; its notices need no answer.
+void IgnoreOutputNotice(void*, SoundOutput*, uint32_t) {}
+
+// Replaces the call's output by a new one at the peer's rate on the selected device.
+// The old one is gone first, so a failure leaves the call without an output.
+void OpenCallOutput(Application& app, Call& call) {
+  SoundCloseOutput(call.output);
+  call.output = nullptr;
+  call.output = SoundOpenOutput(IgnoreOutputNotice, &call, app.outputDevice, 1, call.peerRate, 16, 0,
+                                SoundOutputManySlots);
+}
+
+void QueuePrefill(Call& call) {
+  if (call.prefill == 0) return;
+  SoundBuffer silence = SoundAllocateBlock(call.prefill);
+  std::memset(silence.data.get(), 0, silence.length);
+  // A cushion that does not fit changes nothing about the packet behind it.
+  (void)SoundQueue(call.output, std::move(silence));
+}
+
+// Queues one packet behind the cushion an output that ran dry needs.
+ErrorCode QueuePacket(Call& call, const uint8_t* payload, size_t length) {
+  if (!SoundIsPlaying(call.output)) QueuePrefill(call);
+  return SoundQueue(call.output, AdpcmDecodePacket(payload, length));
+}
+
+void BroadcastAudioFormat(Application& app) {
+  uint8_t format[AudioFormatSize];
+  MakeAudioFormat(app, format);
+  BroadcastMessage(app, AudioFormatMessage, format, sizeof format);
+}
+
+// Restarts a running capture for a changed setting and tells the peers the new
+// format, also when the restart fails: they must never decode at a stale rate.
+void RestartAndAnnounce(Application& app) {
+  try {
+    if (app.capture) StartCapture(app);
+  } catch (...) {
+    BroadcastAudioFormat(app);
+    throw;
+  }
+  BroadcastAudioFormat(app);
+}
+
+void ToggleRecording(Application& app) {
+  if (app.startRecordingShown)
+    StartCapture(app);
+  else
+    StopCapture(app);
+}
+
+}  // namespace
+
+CaptureLayout CaptureLayoutFor(uint32_t rate, uint32_t latency, bool r44d) {
+  CaptureLayout layout;
+  layout.captureRate = r44d ? VoiceHighCaptureRate : rate;
+  // 32-bit arithmetic on purpose: the block size is part of what both ends agree on.
+  layout.blockBytes = RoundUp32(layout.captureRate * 2 * latency / 1000);
+  uint32_t work = static_cast<uint32_t>(AdpcmEncodedSize(layout.blockBytes / 2));
+  if (r44d) {
+    uint32_t resampled = SoundScaledSize(rate, layout.blockBytes, VoiceHighCaptureRate);
+    if (resampled > work) work = resampled;
+  }
+  layout.workSize = (work + 63) & ~uint32_t{31};
+  return layout;
+}
+
+uint32_t PrefillBytes(uint32_t peerRate, uint16_t peerLatency) {
+  uint32_t ms = peerLatency / 10u;
+  if (ms < PrefillMinMs) ms = PrefillMinMs;
+  if (ms > PrefillMaxMs) ms = PrefillMaxMs;
+  return RoundUp32(peerRate * 2 * ms / 1000);
+}
+
+void ShowCannotRecordAlert() {
+  static PString title;
+  static PString ok;
+  title = PString::From("Cannot Record");
+  ok = PString::From("OK");
+  static const char text[] = "Tandrel cannot record because there are no sources to record from.";
+  AlertRequest request;
+  request.title = title.Ref();
+  request.text = text;
+  request.textLength = sizeof text - 1;
+  request.icon = IconStop;
+  request.beep = true;
+  request.buttons[0].label = ok.Ref();
+  request.buttons[0].command = CmdSimpleAlertOk;
+  PresentAlert(request);
+}
+
+void StartCapture(Application& app) {
+  StopCapture(app);
+  SoundDeviceListPtr inputs = SoundListInputs();
+  if (!inputs || inputs->count == 0) {
+    ShowCannotRecordAlert();
+    return;
+  }
+  // A stored choice beyond the devices there are now takes the first one.
+  uint32_t index = app.recordingSource < inputs->count ? app.recordingSource : 0;
+  uint32_t source = inputs->Entries()[index].identifier;
+
+  CaptureLayout layout = CaptureLayoutFor(app.rate, app.latency, app.r44d);
+  app.captureWorkBuffer.reset();
+  app.captureWorkSize = 0;
+  app.captureWorkBuffer = MemBlockAllocate(layout.workSize);
+  app.captureWorkSize = layout.workSize;
+
+  SoundInput* input =
+      SoundOpenInput(CaptureBlockReady, &app, source, layout.blockBytes, 1, layout.captureRate, 16, 0);
+  try {
+    SoundStartInput(input);
+  } catch (...) {
+    SoundCloseInput(input);
+    throw;
+  }
+  app.capture = input;
+  app.startRecordingShown = false;
+  SetStatusLight(app, StatusLightQuiet);
+}
+
+void StopCapture(Application& app) {
+  SoundCloseInput(app.capture);
+  app.capture = nullptr;
+  app.startRecordingShown = true;
+  SetStatusLight(app, StatusLightOff);
+}
+
+void CaptureBlockReady(void* context, SoundInput* input, uint32_t) {
+  Application& app = *static_cast<Application*>(context);
+  // Blocks are taken one at a time; a block that ends the capture (its last call
+  // gone) leaves the rest to the closed channel.
+  while (app.capture == input) {
+    bool more = false;
+    SoundBuffer block = SoundNextBlock(input, &more);
+    if (!block.data) return;
+    HandleCapturedBlock(app, block.data.get(), block.length);
+    if (!more) return;
+  }
+}
+
+bool PushToTalkAllows(Application& app, bool keyDown, uint32_t heldModifiers) {
+  if (heldModifiers & (HeldControl | HeldWindows)) heldModifiers |= HeldControlOrCommand;
+  bool pressed = keyDown && (heldModifiers & app.tkeyModifiers) == app.tkeyModifiers;
+  // The block that was being spoken when the key went up still goes out.
+  bool allowed = pressed || app.keyWasDown;
+  app.keyWasDown = pressed;
+  return allowed;
+}
+
+void HandleCapturedBlock(Application& app, const uint8_t* block, size_t length) {
+  if (SoundLevel(block, length) < app.silence) {
+    SetStatusLight(app, StatusLightQuiet);
+    return;
+  }
+  SetStatusLight(app, StatusLightSound);
+  if (app.tkon) {
+    uint32_t held = 0;
+    bool down = PlatformKeyIsDown(app.tkeyCode, &held);
+    if (!PushToTalkAllows(app, down, held)) return;
+  }
+  // A sound being sent has the calls to itself; the light still follows the voice.
+  if (app.sending.active) return;
+
+  uint8_t* work = app.captureWorkBuffer.get();
+  const uint8_t* data = block;
+  size_t bytes = length;
+  if (app.r44d && app.rate != VoiceHighCaptureRate) {
+    bytes = SoundResample(work, app.captureWorkSize, app.rate, block, length, VoiceHighCaptureRate);
+    data = work;
+  }
+  // Coded in place when the data already is the work buffer: each byte is written
+  // only after the samples it codes were read.
+  size_t coded = AdpcmEncodePacket(data, bytes, work, app.captureWorkSize);
+  SendSoundPacket(app, work, coded);
+}
+
+void SendSoundPacket(Application& app, const uint8_t* packet, size_t length) {
+  for (const std::unique_ptr<Call>& entry : app.calls) {
+    Call& call = *entry;
+    if (!CallIsReady(call)) continue;
+    // A peer that cannot keep up loses packets instead of gathering delay.
+    if (SocketQueuedBytes(call.socket) >= VoiceSendQueueLimit) continue;
+    try {
+      TxpSend(call.transport, SoundPacketMessage, 0, packet, length);
+    } catch (const SError&) {
+      // The socket has just closed (its close event ends the call) or has no room
+      // for one more send: this call misses the packet, the others still get it.
+      continue;
+    }
+    call.sent += length;
+  }
+}
+
+void MakeAudioFormat(const Application& app, uint8_t* place) {
+  AudioFormat format;
+  format.rate = app.rate;
+  format.latency = static_cast<uint16_t>(app.latency);
+  WriteAudioFormat(format, place);
+}
+
+void SendAudioFormat(Application& app, Call& call) {
+  uint8_t format[AudioFormatSize];
+  MakeAudioFormat(app, format);
+  TxpSend(call.transport, AudioFormatMessage, 0, format, sizeof format);
+}
+
+void ReceiveAudioFormat(Application& app, Call& call, const uint8_t* payload, size_t length) {
+  std::optional<AudioFormat> format = ParseAudioFormat(payload, length);
+  if (!format) return;
+  // Only the rate and the latency matter: every copy sends 16-bit mono ADPCM.
+  call.peerLatency = format->latency;
+  call.prefill = PrefillBytes(format->rate, format->latency);
+  if (format->rate != call.peerRate) {
+    call.peerRate = format->rate;
+    OpenCallOutput(app, call);
+  }
+}
+
+void ReceiveSoundPacket(Application& app, Call& call, const uint8_t* payload, size_t length) {
+  if (!call.output || length == 0) return;
+  call.received += length;
+  ErrorCode result = QueuePacket(call, payload, length);
+  if (result == ErrSoundOutput) {
+    // The device has gone (unplugged, sound server ended) and every further block
+    // would fail the same way. One new output on the selected device takes over; if
+    // none opens, its error is shown once and the call stays silent until the
+    // device choice or the peer's rate changes.
+    OpenCallOutput(app, call);
+    result = QueuePacket(call, payload, length);
+    if (result == ErrSoundOutput) {
+      SoundCloseOutput(call.output);
+      call.output = nullptr;
+      return;
+    }
+  }
+  // A full output (every slot busy) drops the packet without a word.
+  if (result != 0 && result != ErrLimitExceeded) RaiseError(result);
+}
+
+void AutoRecordCheck(Application& app) {
+  if (!app.arec) return;
+  if (app.calls.empty()) {
+    if (app.capture) StopCapture(app);
+  } else if (!app.capture) {
+    StartCapture(app);
+  }
+}
+
+void SetRate(Application& app, uint32_t rate) {
+  if (rate == 0 || rate == app.rate) return;
+  app.rate = rate;
+  RestartAndAnnounce(app);
+}
+
+void SetLatency(Application& app, uint32_t latency) {
+  if (latency == 0 || latency == app.latency) return;
+  app.latency = latency;
+  RestartAndAnnounce(app);
+}
+
+void SetRecordingSource(Application& app, uint16_t index) {
+  app.recordingSource = index;
+  if (app.capture) StartCapture(app);
+}
+
+void SetOutputDevice(Application& app, uint32_t device) {
+  app.outputDevice = device;
+  for (const std::unique_ptr<Call>& call : app.calls) {
+    if (call->peerRate != 0) OpenCallOutput(app, *call);
+  }
+}
+
+void SetCallVolume(Call& call, uint16_t volume) {
+  if (!call.output) return;
+  SoundSetVolume(call.output, &volume, 1);
+}
+
+void RecordingKeyDown(Application& app, bool repeat, uint32_t time) {
+  if (repeat) return;
+  app.spaceHeld = true;
+  app.spaceDownTime = time;
+  ToggleRecording(app);
+}
+
+void RecordingKeyUp(Application& app, uint32_t time) {
+  if (!app.spaceHeld) return;
+  app.spaceHeld = false;
+  if (time - app.spaceDownTime > SpaceHoldMs) ToggleRecording(app);
+}
+
+}  // namespace tandrel

@@ -1,0 +1,555 @@
+#include "app/voice_path.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/app_core.h"
+#include "app/application.h"
+#include "app/call.h"
+#include "app/call_messages.h"
+#include "app/commands.h"
+#include "base/byte_order.h"
+#include "net/txp_message.h"
+#include "sound/adpcm.h"
+#include "sound/adpcm_packet.h"
+#include "sound/sound_output.h"
+#include "sound/sound_startup.h"
+#include "tests/support/alert_capture.h"
+#include "tests/support/loop_pump.h"
+#include "tests/support/raised_code.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
+
+namespace tandrel {
+namespace {
+
+using testing::AlertCapture;
+using testing::PumpUntil;
+using testing::RaisedCode;
+using testing::ScopedEnvironment;
+using testing::TempFolder;
+
+// 16-bit big-endian samples of alternating sign: the level is exactly the magnitude.
+std::vector<uint8_t> LevelBlock(size_t samples, int16_t magnitude) {
+  std::vector<uint8_t> block(samples * 2);
+  for (size_t i = 0; i < samples; ++i)
+    WriteU16BE(&block[i * 2], static_cast<uint16_t>(i % 2 ? -magnitude : magnitude));
+  return block;
+}
+
+std::vector<int16_t> Sine(size_t samples, double hertz, uint32_t rate, double amplitude) {
+  std::vector<int16_t> out(samples);
+  for (size_t i = 0; i < samples; ++i)
+    out[i] = static_cast<int16_t>(std::lround(amplitude * std::sin(2 * M_PI * hertz * i / rate)));
+  return out;
+}
+
+std::vector<uint8_t> BigEndian(const std::vector<int16_t>& samples) {
+  std::vector<uint8_t> bytes(samples.size() * 2);
+  for (size_t i = 0; i < samples.size(); ++i) WriteU16BE(&bytes[i * 2], static_cast<uint16_t>(samples[i]));
+  return bytes;
+}
+
+std::vector<uint8_t> Packet(const std::vector<int16_t>& samples) {
+  std::vector<uint8_t> pcm = BigEndian(samples);
+  std::vector<uint8_t> packet(AdpcmEncodedSize(samples.size()));
+  packet.resize(AdpcmEncodePacket(pcm.data(), pcm.size(), packet.data(), packet.size()));
+  return packet;
+}
+
+std::vector<uint8_t> FormatPayload(uint32_t rate, uint16_t latency) {
+  AudioFormat format;
+  format.rate = rate;
+  format.latency = latency;
+  std::vector<uint8_t> payload(AudioFormatSize);
+  WriteAudioFormat(format, payload.data());
+  return payload;
+}
+
+uint16_t Volume(SoundOutput* output) {
+  uint16_t volume = 0;
+  SoundGetVolume(output, &volume, 1);
+  return volume;
+}
+
+TEST(VoiceLayout, CaptureBlockAndWorkBufferSizes) {
+  struct Case {
+    uint32_t rate, latency;
+    bool r44d;
+    uint32_t captureRate, block, work;
+  } cases[] = {
+      // 80 ms at 11025 Hz: 1764 bytes rounded up to 1792, coded into 448.
+      {11025, 80, false, 11025, 1792, 480},
+      // At 44100 Hz: 7056 bytes rounded up to 7072, resampled to 1768 of 1824.
+      {11025, 80, true, 44100, 7072, 1824},
+      // 500 ms: 11040-byte blocks (5520 samples) make 2760-byte packets.
+      {11025, 500, false, 11025, 11040, 2816},
+      // With r44d the work buffer holds a whole block at the call's rate, even when
+      // that is 44100 Hz and nothing is resampled.
+      {44100, 80, true, 44100, 7072, 7104},
+      {5512, 5000, false, 5512, 55136, 13824},
+  };
+  for (const Case& c : cases) {
+    CaptureLayout layout = CaptureLayoutFor(c.rate, c.latency, c.r44d);
+    EXPECT_EQ(layout.captureRate, c.captureRate) << c.rate << " " << c.latency;
+    EXPECT_EQ(layout.blockBytes, c.block) << c.rate << " " << c.latency;
+    EXPECT_EQ(layout.workSize, c.work) << c.rate << " " << c.latency;
+  }
+}
+
+TEST(VoiceLayout, PrefillIsATenthOfThePeersLatencyWithinLimits) {
+  struct Case {
+    uint32_t rate;
+    uint16_t latency;
+    uint32_t bytes;
+  } cases[] = {
+      {11025, 80, 800},      // 35 ms at least: 771 bytes, rounded up
+      {11025, 2000, 4416},   // 200 ms: 4410 bytes, rounded up
+      {11025, 5000, 11040},  // 500 ms
+      {11025, 60000, 11040},  // 500 ms at most
+      {44100, 500, 4416},    // 50 ms
+      {0, 500, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PrefillBytes(c.rate, c.latency), c.bytes) << c.latency;
+}
+
+TEST(VoicePushToTalk, KeyDownAndTheBlockAfterItPass) {
+  Application app;
+  app.tkeyModifiers = 0;
+  struct Step {
+    bool down;
+    bool allowed;
+  } steps[] = {{false, false}, {true, true}, {true, true}, {false, true}, {false, false}, {true, true}, {false, true}};
+  for (const Step& step : steps) EXPECT_EQ(PushToTalkAllows(app, step.down, 0), step.allowed);
+  EXPECT_FALSE(app.keyWasDown);
+}
+
+TEST(VoicePushToTalk, EveryStoredModifierMustBeHeld) {
+  struct Case {
+    uint32_t mask, held;
+    bool pressed;
+  } cases[] = {
+      {0x08, 0x00, false}, {0x08, 0x08, true},  {0x08, 0x0a, true},   // extra modifiers do not matter
+      {0x09, 0x08, false}, {0x20, 0x01, true},  {0x20, 0x10, true},   // Control or a Windows key is Command
+      {0x20, 0x02, false}, {0x00, 0x00, true},
+  };
+  for (const Case& c : cases) {
+    Application app;
+    app.tkeyModifiers = c.mask;
+    EXPECT_EQ(PushToTalkAllows(app, true, c.held), c.pressed) << c.mask << " " << c.held;
+    EXPECT_EQ(app.keyWasDown, c.pressed);
+  }
+}
+
+TEST(VoiceFormat, MessageCarriesRateLatencyAndCodec) {
+  Application app;
+  app.rate = 22050;
+  app.latency = 125;
+  uint8_t place[16];
+  MakeAudioFormat(app, place);
+  const uint8_t expected[16] = {0, 0, 0, 0, 0, 0, 0x56, 0x22, 'A', 'D', 'P', 'C', 0, 125, 1, 16};
+  EXPECT_EQ(std::vector<uint8_t>(place, place + 16), std::vector<uint8_t>(expected, expected + 16));
+}
+
+// The sound layer on SDL's disk driver: outputs write played.raw, inputs read
+// captured.raw in real time.
+class DiskSoundTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.WriteFile("captured.raw", std::string()));
+    SoundShutdown();
+    SoundStartup();
+    ASSERT_TRUE(SoundAvailable());
+  }
+  void TearDown() override { SoundShutdown(); }
+
+  std::vector<int16_t> Played() const {
+    std::string bytes = folder.ReadFile("played.raw");
+    std::vector<int16_t> samples(bytes.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+      samples[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) | static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
+    return samples;
+  }
+
+  // Little-endian samples into the file the capture device reads.
+  void SetCaptured(const std::vector<int16_t>& samples) const {
+    std::string bytes;
+    for (int16_t sample : samples) {
+      bytes += static_cast<char>(sample & 0xff);
+      bytes += static_cast<char>((sample >> 8) & 0xff);
+    }
+    ASSERT_TRUE(folder.WriteFile("captured.raw", bytes));
+  }
+
+  TempFolder folder;
+  ScopedEnvironment driver{"SDL_AUDIODRIVER", "disk"};
+  ScopedEnvironment played{"SDL_DISKAUDIOFILE", folder.PathOf("played.raw").c_str()};
+  ScopedEnvironment captured{"SDL_DISKAUDIOFILEIN", folder.PathOf("captured.raw").c_str()};
+};
+
+TEST_F(DiskSoundTest, CaptureShowsItsStateAndKeepsAWorkBuffer) {
+  Application app;
+  app.latency = 80;
+  app.r44d = true;
+  StartCapture(app);
+  ASSERT_NE(app.capture, nullptr);
+  EXPECT_EQ(app.statusLight, StatusLightQuiet);
+  EXPECT_FALSE(app.startRecordingShown);
+  EXPECT_EQ(app.captureWorkSize, 1824u);
+  EXPECT_NE(app.captureWorkBuffer, nullptr);
+  // A stored source beyond the devices there are records from the first.
+  app.recordingSource = 7;
+  HandleCommand(app, ViewNotice{.command = CmdRecordingSource, .argument = 5});
+  EXPECT_NE(app.capture, nullptr);
+  HandleCommand(app, ViewNotice{.command = CmdStopRecording});
+  EXPECT_EQ(app.capture, nullptr);
+  EXPECT_EQ(app.statusLight, StatusLightOff);
+  EXPECT_TRUE(app.startRecordingShown);
+  // Changing the source while stopped only selects it.
+  SetRecordingSource(app, 0);
+  EXPECT_EQ(app.capture, nullptr);
+}
+
+TEST_F(DiskSoundTest, SpaceBarTapTogglesAndAHoldRecordsWhileHeld) {
+  struct Case {
+    uint32_t heldMs;
+    bool recordingAfter;
+  } cases[] = {{200, true}, {300, true}, {301, false}, {400, false}};
+  for (const Case& c : cases) {
+    Application app;
+    RecordingKeyDown(app, false, 1000);
+    EXPECT_NE(app.capture, nullptr);
+    // Automatic repeats while the key is held change nothing.
+    RecordingKeyDown(app, true, 1100);
+    RecordingKeyUp(app, 1000 + c.heldMs);
+    EXPECT_EQ(app.capture != nullptr, c.recordingAfter) << c.heldMs;
+    EXPECT_EQ(app.startRecordingShown, !c.recordingAfter);
+    // A key up without its key down does nothing.
+    RecordingKeyUp(app, 5000);
+    EXPECT_EQ(app.capture != nullptr, c.recordingAfter) << c.heldMs;
+  }
+}
+
+TEST(VoiceCapture, WithoutAnyInputDeviceCannotRecord) {
+  ScopedEnvironment driver("SDL_AUDIODRIVER", "no-such-driver");
+  SoundShutdown();
+  AlertCapture alerts;
+  Application app;
+  HandleCommand(app, ViewNotice{.command = CmdStartRecording});
+  EXPECT_EQ(app.capture, nullptr);
+  EXPECT_EQ(app.statusLight, StatusLightOff);
+  EXPECT_TRUE(app.startRecordingShown);
+  ASSERT_EQ(alerts.shown().size(), 1u);
+  const AlertCapture::Shown& shown = alerts.shown()[0];
+  EXPECT_EQ(shown.title, "Cannot Record");
+  EXPECT_EQ(shown.text, "Tandrel cannot record because there are no sources to record from.");
+  EXPECT_EQ(shown.icon, 1u);
+  EXPECT_TRUE(shown.beep);
+  EXPECT_EQ(shown.buttons, std::vector<std::string>{"OK"});
+  SoundShutdown();
+}
+
+TEST_F(DiskSoundTest, PacketsBeforeAnyFormatAndEmptyPacketsAreNotCounted) {
+  Application app;
+  Call call(app);
+  std::vector<uint8_t> packet = Packet(Sine(896, 440, 11025, 8000));
+  ReceiveSoundPacket(app, call, packet.data(), packet.size());
+  EXPECT_EQ(call.received, 0u);
+  // A format of 15 bytes is no format.
+  std::vector<uint8_t> format = FormatPayload(11025, 80);
+  ReceiveAudioFormat(app, call, format.data(), 15);
+  EXPECT_EQ(call.output, nullptr);
+  EXPECT_EQ(call.peerLatency, 0u);
+  ReceiveAudioFormat(app, call, format.data(), format.size());
+  ASSERT_NE(call.output, nullptr);
+  ReceiveSoundPacket(app, call, packet.data(), 0);
+  EXPECT_EQ(call.received, 0u);
+  ReceiveSoundPacket(app, call, packet.data(), packet.size());
+  EXPECT_EQ(call.received, packet.size());
+}
+
+TEST_F(DiskSoundTest, OnlyARateChangeReopensTheOutput) {
+  Application app;
+  Call call(app);
+  std::vector<uint8_t> format = FormatPayload(11025, 500);
+  ReceiveAudioFormat(app, call, format.data(), format.size());
+  ASSERT_NE(call.output, nullptr);
+  EXPECT_EQ(call.peerRate, 11025u);
+  EXPECT_EQ(call.prefill, 1120u);
+  SetCallVolume(call, 0x2000);
+
+  // Same rate, new latency: the prefill follows, the output (and its volume) stays.
+  format = FormatPayload(11025, 2000);
+  ReceiveAudioFormat(app, call, format.data(), format.size());
+  EXPECT_EQ(call.peerLatency, 2000u);
+  EXPECT_EQ(call.prefill, 4416u);
+  EXPECT_EQ(Volume(call.output), 0x2000u);
+
+  // A new rate: a new output at 100 %.
+  format = FormatPayload(22050, 2000);
+  ReceiveAudioFormat(app, call, format.data(), format.size());
+  EXPECT_EQ(call.peerRate, 22050u);
+  ASSERT_NE(call.output, nullptr);
+  EXPECT_EQ(Volume(call.output), 0x1000u);
+
+  // A rate of 0 cannot be played: the error is raised and the call has no output.
+  format = FormatPayload(0, 2000);
+  EXPECT_EQ(RaisedCode([&] { ReceiveAudioFormat(app, call, format.data(), format.size()); }), ErrInvalidValue);
+  EXPECT_EQ(call.output, nullptr);
+  std::vector<uint8_t> packet = Packet(Sine(896, 440, 11025, 8000));
+  ReceiveSoundPacket(app, call, packet.data(), packet.size());
+  EXPECT_EQ(call.received, 0u);
+}
+
+// Where in the played samples the decoded packet starts; played.size() if nowhere.
+size_t FindDecoded(const std::vector<int16_t>& played, const std::vector<uint8_t>& packet, size_t from = 0) {
+  SoundBuffer decoded = AdpcmDecodePacket(packet.data(), packet.size());
+  std::vector<int16_t> samples(decoded.length / 2);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(ReadU16BE(decoded.data.get() + 2 * i));
+  auto found = std::search(played.begin() + static_cast<ptrdiff_t>(from), played.end(), samples.begin(), samples.end());
+  return static_cast<size_t>(found - played.begin());
+}
+
+TEST_F(DiskSoundTest, SoundPlaysBehindSilenceWheneverTheOutputRanDry) {
+  Application app;
+  Call call(app);
+  std::vector<uint8_t> format = FormatPayload(11025, 2000);
+  ReceiveAudioFormat(app, call, format.data(), format.size());
+  ASSERT_NE(call.output, nullptr);
+  std::vector<uint8_t> first = Packet(Sine(896, 440, 11025, 12000));
+  std::vector<uint8_t> second = Packet(Sine(896, 660, 11025, 12000));
+
+  ReceiveSoundPacket(app, call, first.data(), first.size());
+  EXPECT_TRUE(SoundIsPlaying(call.output));
+  ASSERT_TRUE(PumpUntil([&] { return !SoundIsPlaying(call.output); }));
+  ReceiveSoundPacket(app, call, second.data(), second.size());
+  ASSERT_TRUE(PumpUntil([&] { return !SoundIsPlaying(call.output); }));
+  SoundCloseOutput(call.output);
+  call.output = nullptr;
+
+  std::vector<int16_t> played = Played();
+  size_t at = FindDecoded(played, first);
+  ASSERT_LT(at, played.size()) << "the first packet was not played";
+  // 200 ms of silence (2208 samples) at least, from the prefill, lead into each.
+  EXPECT_GE(at, 2208u);
+  EXPECT_TRUE(std::all_of(played.begin(), played.begin() + static_cast<ptrdiff_t>(at), [](int16_t s) { return s == 0; }));
+  size_t next = FindDecoded(played, second, at + 896);
+  ASSERT_LT(next, played.size()) << "the second packet was not played";
+  EXPECT_GE(next, at + 896 + 2208);
+  EXPECT_TRUE(std::all_of(played.begin() + static_cast<ptrdiff_t>(at + 896), played.begin() + static_cast<ptrdiff_t>(next),
+                          [](int16_t s) { return s == 0; }));
+}
+
+TEST_F(DiskSoundTest, AFullOutputDropsPacketsWithoutAWord) {
+  Application app;
+  Call call(app);
+  std::vector<uint8_t> format = FormatPayload(11025, 500);
+  ReceiveAudioFormat(app, call, format.data(), format.size());
+  std::vector<uint8_t> packet = Packet(Sine(5520, 440, 11025, 8000));
+  // 128 slots: the cushion and 127 packets fit, the rest are dropped.
+  for (int i = 0; i < 140; ++i) ASSERT_EQ(RaisedCode([&] { ReceiveSoundPacket(app, call, packet.data(), packet.size()); }), 0u);
+  EXPECT_EQ(call.received, 140u * packet.size());
+  EXPECT_EQ(SoundQueue(call.output, SoundAllocateBlock(2)), ErrLimitExceeded);
+}
+
+// Two applications in one process with a call between them; the listener rings with
+// no sound, so that the only output is the call's own.
+class VoiceCallTest : public DiskSoundTest {
+ protected:
+  void SetUp() override {
+    DiskSoundTest::SetUp();
+    AppCreate(listener);
+    listener.port = 0;
+    listener.upnpOfferAnswered = true;
+    listener.ring = 0;
+    AppStart(listener);
+    ASSERT_NE(listener.listeningSocket, nullptr);
+    uint8_t address[10];
+    SocketLocalAddress(listener.listeningSocket, address, sizeof address);
+    port = ReadU16BE(address + 8);
+    AppCreate(caller);
+    caller.upnpOfferAnswered = true;
+    caller.ring = 0;
+  }
+
+  void Connect() {
+    std::string address = "127.0.0.1:" + std::to_string(port);
+    PlaceCall(caller, "", 0, address.data(), address.size(), "", 0, GuestKey);
+    ASSERT_TRUE(PumpUntil([&] {
+      return !caller.calls.empty() && !listener.calls.empty() && Outgoing().output && Incoming().output;
+    }));
+  }
+
+  Call& Outgoing() { return *caller.calls[0]; }
+  Call& Incoming() { return *listener.calls[0]; }
+
+  // A work buffer as StartCapture makes it, without a device running.
+  void PrepareWork(Application& app) {
+    CaptureLayout layout = CaptureLayoutFor(app.rate, app.latency, app.r44d);
+    app.captureWorkBuffer = MemBlockAllocate(layout.workSize);
+    app.captureWorkSize = layout.workSize;
+  }
+
+  Application listener;
+  Application caller;
+  uint16_t port = 0;
+};
+
+TEST_F(VoiceCallTest, ReadyCallsExchangeFormatsAndOpenOutputs) {
+  AlertCapture alerts;
+  caller.rate = 22050;
+  caller.latency = 80;
+  Connect();
+  EXPECT_EQ(Incoming().peerRate, 22050u);
+  EXPECT_EQ(Incoming().peerLatency, 80u);
+  EXPECT_EQ(Incoming().prefill, PrefillBytes(22050, 80));
+  EXPECT_EQ(Outgoing().peerRate, 11025u);
+  EXPECT_EQ(Outgoing().peerLatency, 500u);
+  EXPECT_TRUE(alerts.shown().empty());
+}
+
+TEST_F(VoiceCallTest, ABlockAtTheThresholdIsSentOneBelowIsNot) {
+  caller.latency = 80;
+  caller.silence = 300;
+  PrepareWork(caller);
+  Connect();
+  struct Case {
+    int16_t magnitude;
+    uint32_t silence;
+    bool sent;
+  } cases[] = {{299, 300, false}, {300, 300, true}, {0, 1, false}, {0, 0, true}};
+  uint64_t expected = 0;
+  for (const Case& c : cases) {
+    caller.silence = c.silence;
+    std::vector<uint8_t> block = LevelBlock(896, c.magnitude);
+    HandleCapturedBlock(caller, block.data(), block.size());
+    if (c.sent) expected += 448;
+    EXPECT_EQ(Outgoing().sent, expected) << c.magnitude << " " << c.silence;
+    EXPECT_EQ(caller.statusLight, c.sent ? StatusLightSound : StatusLightQuiet) << c.magnitude;
+  }
+  EXPECT_TRUE(PumpUntil([&] { return Incoming().received == expected; }));
+}
+
+TEST_F(VoiceCallTest, PushToTalkSendsTheBlockAfterTheKeyWentUpAndNothingMore) {
+  caller.latency = 80;
+  caller.tkon = true;
+  caller.keyWasDown = true;
+  PrepareWork(caller);
+  Connect();
+  std::vector<uint8_t> loud = LevelBlock(896, 5000);
+  // No key is held: the block right after it was let go still goes, the next does not.
+  HandleCapturedBlock(caller, loud.data(), loud.size());
+  EXPECT_EQ(Outgoing().sent, 448u);
+  HandleCapturedBlock(caller, loud.data(), loud.size());
+  EXPECT_EQ(Outgoing().sent, 448u);
+  EXPECT_EQ(caller.statusLight, StatusLightSound);
+}
+
+TEST_F(VoiceCallTest, HighRateCaptureIsResampledToTheCallsRate) {
+  caller.latency = 80;
+  caller.r44d = true;
+  PrepareWork(caller);
+  Connect();
+  std::vector<uint8_t> block = BigEndian(Sine(3536, 441, 44100, 9000));
+  HandleCapturedBlock(caller, block.data(), block.size());
+  // 3536 samples at 44100 Hz are 884 at 11025 Hz, coded into 442 bytes.
+  EXPECT_EQ(Outgoing().sent, 442u);
+  // Nothing goes out while a sound is being sent, though the light still moves.
+  caller.sending.active = true;
+  caller.statusLight = StatusLightQuiet;
+  HandleCapturedBlock(caller, block.data(), block.size());
+  EXPECT_EQ(Outgoing().sent, 442u);
+  EXPECT_EQ(caller.statusLight, StatusLightSound);
+  caller.sending.active = false;
+}
+
+TEST_F(VoiceCallTest, FullSendQueuesAndCallsNotReadyAreSkipped) {
+  Connect();
+  std::vector<uint8_t> packet(448, 0x5a);
+  // A second call that never gets past dialling.
+  std::string nowhere = "127.0.0.1:1";
+  PlaceCall(caller, "", 0, nowhere.data(), nowhere.size(), "", 0, GuestKey);
+  SendSoundPacket(caller, packet.data(), packet.size());
+  EXPECT_EQ(Outgoing().sent, 448u);
+  EXPECT_EQ(caller.calls[1]->sent, 0u);
+  // Fill the send queue past 1 MiB without letting the loop flush it.
+  std::vector<uint8_t> big(CallMaxMessage - 64, 1);
+  while (SocketQueuedBytes(Outgoing().socket) < VoiceSendQueueLimit)
+    TxpSend(Outgoing().transport, 999, 0, big.data(), big.size());
+  SendSoundPacket(caller, packet.data(), packet.size());
+  EXPECT_EQ(Outgoing().sent, 448u);
+}
+
+TEST_F(VoiceCallTest, CapturedSoundReachesThePeerAndQuietSoundDoesNot) {
+  caller.latency = 80;
+  // 0.4 s of tone, then silence.
+  std::vector<int16_t> sound = Sine(4410, 440, 11025, 8000);
+  sound.resize(11025, 0);
+  SetCaptured(sound);
+  Connect();
+  StartCapture(caller);
+  ASSERT_TRUE(PumpUntil([&] { return Incoming().received >= 4 * 448; }));
+  // The silence after it is measured but not sent.
+  ASSERT_TRUE(PumpUntil([&] { return caller.statusLight == StatusLightQuiet; }));
+  uint64_t sent = Outgoing().sent;
+  PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(Outgoing().sent, sent);
+  EXPECT_EQ(caller.statusLight, StatusLightQuiet);
+  EXPECT_LE(sent, 6u * 448);
+}
+
+TEST_F(VoiceCallTest, AutoRecordRunsWhileThereAreCalls) {
+  caller.arec = true;
+  AutoRecordCheck(caller);
+  EXPECT_EQ(caller.capture, nullptr);
+  Connect();
+  EXPECT_NE(caller.capture, nullptr);
+  EXPECT_EQ(caller.statusLight, StatusLightQuiet);
+  CloseCall(caller, &Outgoing());
+  EXPECT_EQ(caller.capture, nullptr);
+  EXPECT_EQ(caller.statusLight, StatusLightOff);
+  // Without arec the calls do not decide.
+  EXPECT_EQ(listener.capture, nullptr);
+}
+
+TEST_F(VoiceCallTest, RateAndLatencyChangesRestartCaptureAndReachThePeer) {
+  Connect();
+  StartCapture(caller);
+  HandleCommand(caller, ViewNotice{.command = CmdRate, .argument2 = 22050});
+  EXPECT_NE(caller.capture, nullptr);
+  EXPECT_EQ(caller.captureWorkSize, CaptureLayoutFor(22050, 500, false).workSize);
+  ASSERT_TRUE(PumpUntil([&] { return Incoming().peerRate == 22050; }));
+  HandleCommand(caller, ViewNotice{.command = CmdLatency, .argument2 = 80});
+  EXPECT_EQ(caller.captureWorkSize, CaptureLayoutFor(22050, 80, false).workSize);
+  ASSERT_TRUE(PumpUntil([&] { return Incoming().peerLatency == 80; }));
+  EXPECT_EQ(Incoming().prefill, PrefillBytes(22050, 80));
+  // 0 and the current value change nothing.
+  SetRate(caller, 0);
+  SetRate(caller, 22050);
+  SetLatency(caller, 0);
+  EXPECT_EQ(caller.rate, 22050u);
+  EXPECT_EQ(caller.latency, 80u);
+}
+
+TEST_F(VoiceCallTest, ChangingTheOutputDeviceReopensEveryCallAtFullVolume) {
+  Connect();
+  SetCallVolume(Incoming(), 0x3000);
+  EXPECT_EQ(Volume(Incoming().output), 0x3000u);
+  HandleCommand(listener, ViewNotice{.command = CmdOutputDevice, .argument2 = 0});
+  ASSERT_NE(Incoming().output, nullptr);
+  EXPECT_EQ(Volume(Incoming().output), 0x1000u);
+  // A call whose peer has sent no usable format stays without an output.
+  listener.calls.push_back(std::make_unique<Call>(listener));
+  SetOutputDevice(listener, 0);
+  EXPECT_EQ(listener.calls.back()->output, nullptr);
+  EXPECT_NE(Incoming().output, nullptr);
+}
+
+}  // namespace
+}  // namespace tandrel
