@@ -1,0 +1,237 @@
+#include "app/sound_sending.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/voice_path.h"
+#include "base/alert_presenter.h"
+#include "base/byte_order.h"
+#include "base/error.h"
+#include "base/file_item.h"
+#include "base/format_number.h"
+#include "sound/adpcm.h"
+#include "sound/adpcm_packet.h"
+#include "sound/sound_convert.h"
+#include "sound/sound_devices.h"
+#include "sound/sound_format.h"
+#include "sound/sound_output.h"
+
+namespace tandrel {
+
+namespace {
+
+constexpr uint32_t IconStop = 1;
+// The "OK" of a simple alert closes the alert by itself.
+constexpr uint32_t CmdSimpleAlertOk = 1000;
+
+void ShowSimpleStopAlert(const char* title, const char* text) {
+  static PString titleText;  // the presenter copies what it keeps
+  static PString okLabel;
+  titleText = PString::From(title);
+  okLabel = PString::From("OK");
+  AlertRequest request;
+  request.title = titleText.Ref();
+  request.text = text;
+  request.textLength = std::strlen(text);
+  request.icon = IconStop;
+  request.beep = true;
+  request.buttons[0].label = okLabel.Ref();
+  request.buttons[0].command = CmdSimpleAlertOk;
+  PresentAlert(request);
+}
+
+void ShowUnknownFormatAlert() {
+  ShowSimpleStopAlert("Unknown Format",
+                      "The format of the file could not be recognized.  You can choose a sound file in Brisel "
+                      "format, uncompressed WAV, or uncompressed AIFF format.");
+}
+
+void ShowCannotPasteAlert() { ShowSimpleStopAlert("Cannot Paste", "There is no sound on the clipboard."); }
+
+bool PlayableFormat(uint32_t channels, uint32_t bits) {
+  return (channels == 1 || channels == 2) && (bits == 8 || bits == 16);
+}
+
+PString ByteSizeText(uint64_t size) {
+  char text[16];
+  size_t length = FormatByteSize(size, text, sizeof text);
+  return PString::From(std::string_view(text, length));
+}
+
+// The sending window goes up, the local output opens and two chunks are fed ahead.
+// A failure stops the send (closing what was opened) and is raised.
+void StartSend(Application& app, uint32_t channels, uint32_t bits, const PString& name, const PString& size) {
+  SoundSendingState& sending = app.sending;
+  sending.chunkSize = SoundSendChunkSize(channels, sending.rate, bits);
+  sending.active = true;
+  sending.windowShown = false;
+  sending.soundName = name;
+  sending.sizeText = size;
+  try {
+    sending.output.reset(
+        SoundOpenOutput(FeedSoundCallback, &app, app.outputDevice, channels, sending.rate, bits, 0, 0));
+    FeedSound(app);
+    // A sound without sample data has already ended here.
+    if (!sending.active) return;
+    FeedSound(app);
+    if (!sending.active) return;
+  } catch (...) {
+    StopSending(app);
+    throw;
+  }
+  sending.windowShown = true;
+}
+
+}  // namespace
+
+bool IsSendingSound(const Application& app) { return app.sending.active; }
+
+uint32_t SoundSendChunkSize(uint32_t channels, uint32_t rate, uint32_t bits) {
+  uint32_t chunk = (bits / 8) * rate * 2 * channels;
+  return chunk < SoundSendChunkMin ? chunk * 2 : chunk;
+}
+
+bool RaiseSendingOrChooser(Application& app) {
+  // Bringing either window to the front is the window layer's; here it only keeps
+  // a second sound from starting.
+  return IsSendingSound(app) || app.fileChooser != nullptr;
+}
+
+void SendChosenFile(Application& app, SendingFile file, const PString& name) {
+  if (!file) return;
+  // One sound at a time: the chooser cannot be opened while a sound is sent.
+  if (IsSendingSound(app)) return;
+
+  size_t headLength = SoundSendHeadBytes;
+  MemBlock head = FileRead(file.get(), 0, &headLength, 0);
+  uint64_t fileSize = FileSize(file.get(), 0);
+  uint32_t total = fileSize > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(fileSize);
+
+  static const uint8_t nothing[1] = {};
+  uint8_t header[SoundHeaderCapacityMin];
+  uint32_t dataOffset = 0;
+  uint32_t dataLength = 0;
+  SoundEncoding encoding = 0;
+  bool recognised = true;
+  try {
+    SoundParseHeader(head ? head.get() : nothing, static_cast<uint32_t>(headLength), total, header,
+                     sizeof header, &dataOffset, &dataLength, &encoding);
+  } catch (const SError&) {
+    recognised = false;
+  }
+  head.reset();
+  uint32_t channels = recognised ? header[SoundHeaderChannelsAt] : 0;
+  uint32_t bits = recognised ? header[SoundHeaderBitsAt] : 0;
+  if (!recognised || !PlayableFormat(channels, bits)) {
+    file.reset();
+    ShowUnknownFormatAlert();
+    RaiseErrorFlags(ErrDataFormat, nullptr, 0, ErrorFlagReported);
+  }
+
+  SoundSendingState& sending = app.sending;
+  sending.file = std::move(file);
+  sending.position = dataOffset;
+  sending.end = dataOffset + dataLength;
+  sending.encoding = encoding;
+  sending.rate = ReadU32BE(header + SoundHeaderRateAt);
+  StartSend(app, channels, bits, name, ByteSizeText(fileSize));
+}
+
+void SendClipboardSound(Application& app, SoundImage image) {
+  if (RaiseSendingOrChooser(app)) return;
+  if (!image.data) {
+    ShowCannotPasteAlert();
+    return;
+  }
+
+  SoundSendingState& sending = app.sending;
+  const uint32_t size = image.length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(image.length);
+  sending.clipboardCopy = std::move(image.data);
+  sending.clipboardLength = size;
+  try {
+    const uint8_t* copy = sending.clipboardCopy.get();
+    if (size < SoundHeaderFixedLength) RaiseError(ErrDataCorrupt);
+    uint32_t channels = copy[SoundHeaderChannelsAt];
+    uint32_t bits = copy[SoundHeaderBitsAt];
+    if (!PlayableFormat(channels, bits)) RaiseError(ErrDataFormat);
+    // The copy is canonical already.
+    sending.encoding = (bits == 8 ? SoundEncoding8Bit : SoundEncoding16Bit) |
+                       (channels == 1 ? SoundEncodingMono : SoundEncodingStereo);
+    sending.rate = ReadU32BE(copy + SoundHeaderRateAt);
+
+    uint32_t start = std::min<uint32_t>(ReadU16BE(copy + SoundHeaderLengthAt), size);
+    uint32_t length = ReadU32BE(copy + SoundHeaderDataLengthAt);
+    if (length > size - start) length = size - start;
+    if (length == 0) RaiseError(ErrDataCorrupt);
+    sending.position = start;
+    sending.end = start + length;
+    StartSend(app, channels, bits, PString::From("Clipboard"), ByteSizeText(size));
+  } catch (...) {
+    StopSending(app);
+    throw;
+  }
+}
+
+void FeedSound(Application& app) {
+  SoundSendingState& sending = app.sending;
+  if (!sending.active || !sending.output) return;
+  size_t count = std::min<size_t>(sending.chunkSize, sending.end - sending.position);
+  if (count == 0) {
+    if (!SoundIsPlaying(sending.output.get())) StopSending(app);
+    return;
+  }
+
+  SoundBuffer block;
+  if (sending.file) {
+    block.data = FileRead(sending.file.get(), sending.position, &count, 0);
+    if (!block.data || count == 0) {
+      // The file is shorter now than when it was chosen: the sound ends here.
+      sending.end = sending.position;
+      if (!SoundIsPlaying(sending.output.get())) StopSending(app);
+      return;
+    }
+  } else {
+    block = SoundAllocateBlock(count);
+    std::memcpy(block.data.get(), sending.clipboardCopy.get() + sending.position, count);
+  }
+  block.length = count;
+
+  SoundToCanonical(block.data.get(), count, sending.encoding);
+  uint32_t channels = (sending.encoding & SoundEncodingStereo) ? 2 : 1;
+  uint32_t bits = (sending.encoding & SoundEncoding16Bit) ? 16 : 8;
+  SendSoundToCalls(app, block.data.get(), count, channels, sending.rate, bits);
+  // A block the output cannot take is lost for the local playback only; the calls
+  // have it already.
+  SoundQueue(sending.output.get(), std::move(block));
+  sending.position += static_cast<uint32_t>(count);
+}
+
+void FeedSoundCallback(void* context, SoundOutput* output, uint32_t event) {
+  Application& app = *static_cast<Application*>(context);
+  if (event != EventSoundBlockDone || output != app.sending.output.get()) return;
+  FeedSound(app);
+}
+
+void StopSending(Application& app) {
+  SoundSendingState& sending = app.sending;
+  sending.output.reset();
+  sending.file.reset();
+  sending.clipboardCopy.reset();
+  sending = SoundSendingState{};
+}
+
+void SendSoundToCalls(Application& app, const uint8_t* samples, size_t length, uint32_t channels,
+                      uint32_t rate, uint32_t bits) {
+  SoundConverted converted = SoundConvertForCall(samples, length, channels, rate, bits, app.rate);
+  const size_t piece = AdpcmPieceBytes(app.rate);
+  if (converted.length == 0 || piece == 0) return;
+  const size_t capacity = AdpcmEncodedSize(piece / 2);
+  MemBlock packet = MemBlockAllocate(capacity);
+  for (size_t at = 0; at < converted.length; at += piece) {
+    size_t pieceLength = std::min(piece, converted.length - at);
+    size_t coded = AdpcmEncodePacket(converted.data + at, pieceLength, packet.get(), capacity);
+    if (coded > 0) SendSoundPacket(app, packet.get(), coded);
+  }
+}
+
+}  // namespace tandrel

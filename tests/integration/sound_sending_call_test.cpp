@@ -1,0 +1,314 @@
+// The program's chat and sound sending against a real tandrel-peer process over
+// loopback: the program's own application record places the call, types chat lines
+// and sends sox-made sound files while its local output runs on SDL's disk driver at
+// its real pace; the peer prints what it hears and records the sound it receives.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_core.h"
+#include "app/application.h"
+#include "app/call.h"
+#include "app/chat.h"
+#include "app/sound_sending.h"
+#include "base/byte_order.h"
+#include "base/file_item.h"
+#include "sound/sound_channels.h"
+#include "sound/sound_convert.h"
+#include "sound/sound_file.h"
+#include "sound/sound_startup.h"
+#include "tests/integration/peer_process.h"
+#include "tests/support/alert_capture.h"
+#include "tests/support/loop_pump.h"
+#include "tests/support/scoped_environment.h"
+
+namespace tandrel::integration {
+namespace {
+
+using testing::PumpUntil;
+using testing::ScopedEnvironment;
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (FILE* file = std::fopen(path.c_str(), "rb")) {
+    uint8_t buffer[65536];
+    size_t count;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + count);
+    std::fclose(file);
+  }
+  return bytes;
+}
+
+int RunSox(const std::vector<std::string>& arguments) {
+  ChildProcess sox("/usr/bin/sox", arguments);
+  return sox.Wait(20000);
+}
+
+// 16-bit mono samples of a sound file, read by the program's own loader (canonical:
+// big-endian); its rate in rate.
+std::vector<int16_t> LoadMono16(const std::string& path, uint32_t* rate) {
+  std::vector<uint8_t> bytes = ReadAll(path);
+  if (bytes.empty()) return {};
+  SoundImage image = SoundLoadImage(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  const uint8_t* header = image.data.get();
+  *rate = ReadU32BE(header + SoundHeaderRateAt);
+  size_t start = ReadU16BE(header + SoundHeaderLengthAt);
+  std::vector<int16_t> samples;
+  for (size_t at = start; at + 1 < image.length; at += 2)
+    samples.push_back(static_cast<int16_t>(ReadU16BE(image.data.get() + at)));
+  return samples;
+}
+
+// Every packet of a sent sound carries one second (11025 samples) coded into 5513
+// bytes, whose last nibble is padding and decodes to one sample more: the recording
+// holds 11026 samples per second, the last of which is that extra one.
+std::vector<int16_t> WithoutPadSamples(const std::vector<int16_t>& heard, size_t perPacket) {
+  std::vector<int16_t> samples;
+  for (size_t at = 0; at < heard.size(); at += perPacket + 1) {
+    size_t count = std::min(perPacket, heard.size() - at);
+    samples.insert(samples.end(), heard.begin() + static_cast<ptrdiff_t>(at),
+                   heard.begin() + static_cast<ptrdiff_t>(at + count));
+  }
+  return samples;
+}
+
+double SnrDb(const std::vector<int16_t>& expected, const std::vector<int16_t>& heard) {
+  double signal = 0, noise = 0;
+  for (size_t i = 0; i < expected.size() && i < heard.size(); ++i) {
+    signal += static_cast<double>(expected[i]) * expected[i];
+    double difference = static_cast<double>(heard[i]) - expected[i];
+    noise += difference * difference;
+  }
+  return 10 * std::log10(signal / std::max(noise, 1.0));
+}
+
+// The program's application record calling a tandrel-peer listener, with the sound
+// layer on the disk driver at real-time pace. The call's own output writes the same
+// disk file as the local output of a send, so what was played here is checked by the
+// unit tests, not here.
+class ProgramSendsToPeerTest : public ::testing::Test {
+ protected:
+  void StartPeer(const std::vector<std::string>& options) {
+    ASSERT_EQ(access("/usr/bin/sox", X_OK), 0) << "sox is not installed (make test installs it)";
+    SoundShutdown();
+    environment.push_back(std::make_unique<ScopedEnvironment>("SDL_AUDIODRIVER", "disk"));
+    environment.push_back(std::make_unique<ScopedEnvironment>("SDL_DISKAUDIOFILE", folder.File("played.raw").c_str()));
+    environment.push_back(std::make_unique<ScopedEnvironment>("SDL_DISKAUDIODELAY", nullptr));
+    for (int attempt = 0; attempt < 5 && !peer; ++attempt) {
+      uint16_t port = FreePort();
+      std::vector<std::string> arguments = {"listen", "--port", std::to_string(port), "--name", "Lena"};
+      arguments.insert(arguments.end(), options.begin(), options.end());
+      auto process = std::make_unique<ChildProcess>(PeerPath, arguments);
+      if (WaitUntilListening(process->Pid(), port)) {
+        peer = std::move(process);
+        address = "127.0.0.1:" + std::to_string(port);
+      }
+    }
+    ASSERT_TRUE(peer) << "the peer did not listen";
+    AppCreate(app);
+    app.name = PString::From("Carl");
+    PlaceCall(app, "", 0, address.data(), address.size(), "", 0, GuestKey);
+    ASSERT_TRUE(PumpUntil([&] { return !app.calls.empty() && app.calls[0]->name.View() == "Lena"; }, 5000))
+        << peer->Transcript();
+    ASSERT_TRUE(peer->WaitForLine("format 11025 500")) << peer->Transcript();
+  }
+
+  void TearDown() override {
+    StopSending(app);
+    SoundShutdown();
+  }
+
+  // Hangs up and lets the peer finish its recording.
+  void HangUp() {
+    while (!app.calls.empty()) CloseCall(app, app.calls[0].get());
+    EXPECT_TRUE(peer->WaitForLine("closed Remote host terminated connection.")) << peer->Transcript();
+    peer->Signal(SIGTERM);
+    EXPECT_EQ(peer->Wait(), 0) << peer->Transcript();
+  }
+
+  SendingFile Open(const std::string& path, PString* name) {
+    return SendingFile(FileOpenNativePath(path, FileFlagRead, name->Ref(), nullptr));
+  }
+
+  struct Feed {
+    uint64_t at;
+    uint32_t position;  // counted from the start of the sample data
+  };
+
+  // Sends the file and follows the send to its end: when each chunk was read, and how
+  // long the whole send took.
+  std::vector<Feed> SendAndFollow(const std::string& path, uint32_t dataBytes, uint64_t* tookMs) {
+    PString name;
+    uint64_t start = NowMs();
+    SendChosenFile(app, Open(path, &name), name);
+    EXPECT_TRUE(IsSendingSound(app));
+    chunk = app.sending.chunkSize;
+    const uint32_t dataStart = app.sending.end - dataBytes;
+    std::vector<Feed> feeds = {{0, app.sending.position - dataStart}};
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+          if (IsSendingSound(app) && app.sending.position - dataStart != feeds.back().position)
+            feeds.push_back({NowMs() - start, app.sending.position - dataStart});
+          return !IsSendingSound(app);
+        },
+        30000));
+    *tookMs = NowMs() - start;
+    return feeds;
+  }
+
+  // The peer's packets: every line "packet N".
+  std::vector<size_t> PacketSizes() const {
+    std::vector<size_t> sizes;
+    for (const std::string& line : peer->Lines())
+      if (line.starts_with("packet ")) sizes.push_back(std::stoul(line.substr(7)));
+    return sizes;
+  }
+
+  TempFolder folder;
+  std::vector<std::unique_ptr<ScopedEnvironment>> environment;
+  std::unique_ptr<ChildProcess> peer;
+  std::string address;
+  uint32_t chunk = 0;
+  Application app;
+};
+
+TEST_F(ProgramSendsToPeerTest, ChatLinesGoBothWays) {
+  StartPeer({"--chat", "hello from Lena", "--chat", "/me waves"});
+  ASSERT_TRUE(PumpUntil([&] { return app.chatTranscript == " <Lena> hello from Lena\r *** Lena waves"; }, 5000))
+      << app.chatTranscript;
+  app.chatInput = "hi\rthere";
+  SendChat(app, false);
+  app.chatInput = "/ME nods";
+  SendChat(app, false);
+  app.chatInput = "smiles";
+  SendChat(app, true);
+  EXPECT_EQ(app.chatTranscript,
+            " <Lena> hello from Lena\r *** Lena waves\r <Carl> hi\r <Carl> there\r *** Carl nods\r *** Carl smiles");
+  for (const char* line : {"chat Carl: hi", "chat Carl: there", "action Carl nods", "action Carl smiles"})
+    EXPECT_TRUE(peer->WaitForLine(line, 5000)) << line << "\n" << peer->Transcript();
+  HangUp();
+}
+
+TEST_F(ProgramSendsToPeerTest, AStereoFileReachesThePeerAtItsOwnPace) {
+  StartPeer({"--record-wav", folder.File("heard.wav"), "--verbose"});
+  // 5 s of 16-bit stereo at 44100 Hz, a different sweep on each side.
+  std::string source = folder.File("stereo.wav");
+  ASSERT_EQ(RunSox({"-n", "-r", "44100", "-c", "2", "-b", "16", source, "synth", "5", "sine", "200-2000", "sine",
+                    "3000-300", "gain", "-8"}),
+            0);
+  // What the peer should hear: both sides mixed, at the call's rate.
+  std::string reference = folder.File("reference.wav");
+  ASSERT_EQ(RunSox({"-D", source, "-b", "16", reference, "remix", "1v0.5,2v0.5", "rate", "11025"}), 0);
+
+  uint64_t took = 0;
+  std::vector<Feed> feeds = SendAndFollow(source, 882000, &took);
+  EXPECT_FALSE(IsSendingSound(app));
+  // Chunks of 352800 bytes (2 s): two at the start, the third (the last second) once
+  // the first has played.
+  EXPECT_EQ(chunk, 352800u);
+  ASSERT_EQ(feeds.size(), 2u);
+  EXPECT_EQ(feeds[0].position, 705600u);
+  EXPECT_EQ(feeds[1].position, 882000u);
+  EXPECT_GE(feeds[1].at, 1500u);
+  EXPECT_LE(feeds[1].at, 2600u);
+  // The send lasts as long as the sound plays here, neither much less nor much more.
+  EXPECT_GE(took, 4500u);
+  EXPECT_LE(took, 6000u);
+  std::printf("[ figures  ] 5.0 s of sound sent in %.2f s; the third chunk read after %.2f s\n", took / 1000.0,
+              feeds[1].at / 1000.0);
+  HangUp();
+
+  // Five packets of one second each.
+  EXPECT_EQ(PacketSizes(), std::vector<size_t>(5, 5513)) << peer->Transcript();
+  uint32_t rate = 0;
+  std::vector<int16_t> heard = WithoutPadSamples(LoadMono16(folder.File("heard.wav"), &rate), 11025);
+  EXPECT_EQ(rate, 11025u);
+  std::vector<int16_t> expected = LoadMono16(reference, &rate);
+  ASSERT_EQ(expected.size(), 55125u);
+  ASSERT_EQ(heard.size(), expected.size());
+  double snr = SnrDb(expected, heard);
+  std::printf("[ figures  ] recording against the file mixed to mono at 11025 Hz by sox: SNR %.1f dB\n", snr);
+  EXPECT_GT(snr, 20.0);
+  // The share of that noise that comes from converting without coding: the
+  // program's own mix and resampling against sox's.
+  std::vector<uint8_t> file = ReadAll(source);
+  SoundImage image = SoundLoadImage(file.data(), static_cast<uint32_t>(file.size()));
+  size_t start = ReadU16BE(image.data.get() + SoundHeaderLengthAt);
+  SoundConverted converted = SoundConvertForCall(image.data.get() + start, image.length - start, 2, 44100, 16, 11025);
+  std::vector<int16_t> convertedSamples;
+  for (size_t at = 0; at + 1 < converted.length; at += 2)
+    convertedSamples.push_back(static_cast<int16_t>(ReadU16BE(converted.data + at)));
+  std::printf("[ figures  ] the conversion alone against sox's: SNR %.1f dB\n", SnrDb(expected, convertedSamples));
+}
+
+TEST_F(ProgramSendsToPeerTest, AnEightBitMonoFileGoesInChunksOfFourSeconds) {
+  StartPeer({"--record-wav", folder.File("heard.wav"), "--verbose"});
+  // 6 s of 8-bit mono at 11025 Hz: a chunk of 44100 bytes (4 s), then one of 2 s.
+  std::string source = folder.File("mono8.wav");
+  ASSERT_EQ(RunSox({"-n", "-r", "11025", "-c", "1", "-b", "8", "-e", "unsigned", source, "synth", "6", "sine",
+                    "300-1500", "gain", "-3"}),
+            0);
+  uint64_t took = 0;
+  PString name;
+  SendingFile file = Open(source, &name);
+  SendChosenFile(app, std::move(file), name);
+  EXPECT_EQ(app.sending.chunkSize, 44100u);
+  EXPECT_EQ(app.sending.position, app.sending.end) << "both chunks fed at the start";
+  uint64_t start = NowMs();
+  ASSERT_TRUE(PumpUntil([&] { return !IsSendingSound(app); }, 20000));
+  took = NowMs() - start;
+  EXPECT_GE(took, 5000u);
+  EXPECT_LE(took, 7500u);
+  std::printf("[ figures  ] 6.0 s of 8-bit sound sent in %.2f s\n", took / 1000.0);
+  HangUp();
+
+  EXPECT_EQ(PacketSizes(), std::vector<size_t>(6, 5513)) << peer->Transcript();
+  uint32_t rate = 0;
+  std::vector<int16_t> heard = WithoutPadSamples(LoadMono16(folder.File("heard.wav"), &rate), 11025);
+  // The file's own samples, widened to 16 bits, are what was sent.
+  std::vector<uint8_t> bytes = ReadAll(source);
+  std::vector<int16_t> expected;
+  for (size_t i = bytes.size() - 66150; i < bytes.size(); ++i)
+    expected.push_back(static_cast<int16_t>((bytes[i] - 0x80) * 256));
+  ASSERT_EQ(heard.size(), expected.size());
+  double snr = SnrDb(expected, heard);
+  std::printf("[ figures  ] 8-bit recording against the file: SNR %.1f dB\n", snr);
+  EXPECT_GT(snr, 20.0);
+}
+
+TEST_F(ProgramSendsToPeerTest, AnUnknownFormatSendsNothingAndLeavesNothingOpen) {
+  StartPeer({"--verbose"});
+  std::string source = folder.File("notes.wav");
+  {
+    std::vector<uint8_t> text(5000, 'x');
+    FILE* out = std::fopen(source.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+  }
+  testing::AlertCapture alerts;
+  PString name;
+  SError raised{};
+  try {
+    SendChosenFile(app, Open(source, &name), name);
+  } catch (const SError& error) {
+    raised = error;
+  }
+  EXPECT_EQ(raised.code, ErrDataFormat);
+  EXPECT_NE(raised.flags & ErrorFlagReported, 0u);
+  ASSERT_EQ(alerts.shown().size(), 1u);
+  EXPECT_EQ(alerts.shown()[0].title, "Unknown Format");
+  EXPECT_FALSE(IsSendingSound(app));
+  // Only the call's own output is open.
+  for (SoundOutput* output = FirstSoundOutput(); output; output = output->next)
+    EXPECT_EQ(output, app.calls[0]->output);
+  PumpUntil([] { return false; }, 300);
+  HangUp();
+  EXPECT_TRUE(PacketSizes().empty()) << peer->Transcript();
+}
+
+}  // namespace
+}  // namespace tandrel::integration
