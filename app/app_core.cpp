@@ -5,6 +5,7 @@
 #include "app/call.h"
 #include "app/chat.h"
 #include "app/settings_store.h"
+#include "app/sound_sending.h"
 #include "app/commands.h"
 #include "app/port_mapping.h"
 #include "app/voice_path.h"
@@ -145,6 +146,9 @@ void HandleCommand(Application& app, const ViewNotice& notice) {
       break;
     case CmdCopyAddress:
       if (!app.listeningSocket) ShowAddressInUseAlert();
+      break;
+    case CmdStopSending:
+      StopSending(app);
       break;
     case CmdSendChat:
       // Return with Alt held sends the line as an action.

@@ -10,6 +10,7 @@
 #include "app/app_core.h"
 #include "app/application.h"
 #include "app/call.h"
+#include "app/commands.h"
 #include "app/voice_path.h"
 #include "base/byte_order.h"
 #include "base/file_item.h"
@@ -297,7 +298,9 @@ TEST_F(SoundSendingTest, StopEndsThePlaybackAtOnceAndClosesEverything) {
   Send(path);
   ASSERT_TRUE(IsSendingSound(app));
   PumpUntil([] { return false; }, 200);
-  StopSending(app);
+  ViewNotice stop;
+  stop.command = CmdStopSending;
+  HandleCommand(app, stop);
   ExpectNothingOpen();
   // Notices of blocks that were still playing find nothing.
   PumpUntil([] { return false; }, 100);
