@@ -18,13 +18,19 @@
 #include "net/txp_message.h"
 #include "sound/adpcm.h"
 #include "sound/adpcm_packet.h"
+#include "sound/sound_devices.h"
 #include "sound/sound_output.h"
 #include "sound/sound_startup.h"
+#include "tests/sound/sound_device_fixture.h"
 #include "tests/support/alert_capture.h"
 #include "tests/support/loop_pump.h"
 #include "tests/support/raised_code.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
+
+// libpulse, which SDL loads for the sound server, keeps some small blocks of its own
+// to the end of the process; the leak check of the sanitizer build leaves those alone.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libpulse.so\n"; }
 
 namespace tandrel {
 namespace {
@@ -549,6 +555,87 @@ TEST_F(VoiceCallTest, ChangingTheOutputDeviceReopensEveryCallAtFullVolume) {
   SetOutputDevice(listener, 0);
   EXPECT_EQ(listener.calls.back()->output, nullptr);
   EXPECT_NE(Incoming().output, nullptr);
+}
+
+// A sound server of the test's own with two speakers.
+class VoiceOutputLossTest : public sound_test::SoundDriverTest {
+ protected:
+  void SetUp() override {
+    std::string reason;
+    ASSERT_TRUE(server.Start({{"first", "First_Speaker"}, {"second", "Second_Speaker"}}, &reason))
+        << "the test's own PulseAudio server could not start: " << reason;
+    SoundShutdown();
+    server.UseFromThisProcess(environment);
+    SoundStartup();
+    ASSERT_TRUE(SoundAvailable()) << "SDL could not reach the server";
+  }
+  void TearDown() override {
+    SoundShutdown();
+    server.Stop();
+  }
+
+  // The identifier of the listed output with that name, or 0.
+  static uint32_t OutputNamed(const std::string& name) {
+    SoundDeviceListPtr list = SoundListOutputs();
+    for (uint32_t i = 0; list && i < list->count; ++i) {
+      const uint8_t* entry = list->Entries()[i].name;
+      if (std::string(reinterpret_cast<const char*>(entry + 1), entry[0]) == name) return list->Entries()[i].identifier;
+    }
+    return 0;
+  }
+
+  // Plays on the chosen speaker until it is removed and the loss is seen.
+  void PlayUntilLost(Application& app, Call& call, const std::string& speaker, const std::string& sink) {
+    app.outputDevice = OutputNamed(speaker);
+    ASSERT_NE(app.outputDevice, 0u);
+    std::vector<uint8_t> format = FormatPayload(11025, 500);
+    ReceiveAudioFormat(app, call, format.data(), format.size());
+    ASSERT_NE(call.output, nullptr);
+    ReceiveSoundPacket(app, call, packet.data(), packet.size());
+    PumpUntil([] { return false; }, 200);
+    ASSERT_TRUE(server.RemoveSink(sink));
+    // Until the loss is noticed, the probe's tiny blocks simply queue.
+    ASSERT_TRUE(PumpUntil([&] { return SoundQueue(call.output, SoundAllocateBlock(2)) == ErrSoundOutput; }, 5000))
+        << "the loss was not noticed";
+  }
+
+  sound_test::PulseServer server{folder};
+  std::vector<uint8_t> packet = Packet(Sine(5520, 440, 11025, 8000));
+};
+
+TEST_F(VoiceOutputLossTest, ALostOutputIsReopenedOnceAndPlaysWithoutAWord) {
+  AlertCapture alerts;
+  Application app;
+  Call call(app);
+  // The first speaker goes; once the system's list has caught up, the chosen entry
+  // names the second.
+  PlayUntilLost(app, call, "First_Speaker", "first");
+  ASSERT_TRUE(PumpUntil([] { return OutputNamed("First_Speaker") == 0; }, 5000));
+  for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(RaisedCode([&] { ReceiveSoundPacket(app, call, packet.data(), packet.size()); }), 0u);
+  ASSERT_NE(call.output, nullptr);
+  EXPECT_TRUE(SoundIsPlaying(call.output));
+  EXPECT_EQ(call.received, 4 * packet.size());
+  EXPECT_TRUE(alerts.shown().empty());
+  // It really plays there: its blocks finish one after another.
+  EXPECT_TRUE(PumpUntil([&] { return !SoundIsPlaying(call.output); }, 5000));
+}
+
+TEST_F(VoiceOutputLossTest, AnOutputThatCannotBeReopenedFailsOnceThenTheCallIsSilent) {
+  Application app;
+  app.calls.push_back(std::make_unique<Call>(app));
+  Call& call = *app.calls.back();
+  PlayUntilLost(app, call, "Second_Speaker", "second");
+  EXPECT_EQ(RaisedCode([&] { ReceiveSoundPacket(app, call, packet.data(), packet.size()); }), ErrSoundOutput);
+  EXPECT_EQ(call.output, nullptr);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(RaisedCode([&] { ReceiveSoundPacket(app, call, packet.data(), packet.size()); }), 0u);
+  EXPECT_EQ(call.received, 2 * packet.size());
+  // Choosing a device that is there brings the sound back.
+  SetOutputDevice(app, 0);
+  ASSERT_NE(call.output, nullptr);
+  ReceiveSoundPacket(app, call, packet.data(), packet.size());
+  EXPECT_TRUE(SoundIsPlaying(call.output));
 }
 
 }  // namespace
