@@ -41,7 +41,9 @@ std::string StandInText(std::string_view diskName) {
 // The stand-in with "~number" before its extension, kept within 255 characters and
 // still holding a "?".
 std::string NumberedStandIn(const std::string& text, unsigned number) {
-  const std::string suffix = "~" + std::to_string(number);
+  // Built by appending: GCC 12 at -O3 warns falsely about `"~" + std::string`.
+  std::string suffix(1, '~');
+  suffix += std::to_string(number);
   size_t dot = text.rfind('.');
   if (dot == std::string::npos || dot == 0) dot = text.size();
   std::string numbered = text.substr(0, dot) + suffix + text.substr(dot);

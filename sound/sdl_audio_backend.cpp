@@ -64,11 +64,11 @@ bool AudioBackendName(bool capture, uint32_t index, std::string& name) {
   return true;
 }
 
-AudioDevicePtr AudioDeviceOpen(bool capture, int32_t index, const AudioDeviceSpec& spec, AudioDeviceFill fill,
+AudioDevicePtr AudioDeviceOpen(bool capture, int32_t index, const AudioDeviceSpec& request, AudioDeviceFill fill,
                                void* context) {
-  if (state != BackendState::Running || !fill || spec.rate == 0 || spec.rate > INT32_MAX) return nullptr;
-  if (spec.bits != 8 && spec.bits != 16) return nullptr;
-  if (spec.channels != 1 && spec.channels != 2) return nullptr;
+  if (state != BackendState::Running || !fill || request.rate == 0 || request.rate > INT32_MAX) return nullptr;
+  if (request.bits != 8 && request.bits != 16) return nullptr;
+  if (request.channels != 1 && request.channels != 2) return nullptr;
   // Devices are opened by name; the default one has none.
   std::string name;
   if (index >= 0 && !AudioBackendName(capture, static_cast<uint32_t>(index), name)) return nullptr;
@@ -77,10 +77,10 @@ AudioDevicePtr AudioDeviceOpen(bool capture, int32_t index, const AudioDeviceSpe
   device->fill = fill;
   device->context = context;
   SDL_AudioSpec wanted{};
-  wanted.freq = static_cast<int>(spec.rate);
-  wanted.format = spec.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-  wanted.channels = static_cast<Uint8>(spec.channels);
-  wanted.samples = BufferFrames(spec.rate);
+  wanted.freq = static_cast<int>(request.rate);
+  wanted.format = request.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+  wanted.channels = static_cast<Uint8>(request.channels);
+  wanted.samples = BufferFrames(request.rate);
   wanted.callback = RunFill;
   wanted.userdata = device.get();
   SDL_AudioSpec obtained{};

@@ -47,7 +47,7 @@ using AudioDevicePtr = std::unique_ptr<AudioDevice, AudioDeviceCloser>;
 // Opens device index (-1: the system's default) for exactly the given format; SDL
 // converts to whatever the hardware takes. The device starts paused. Null when it
 // cannot be opened (no backend, no such device, refused).
-AudioDevicePtr AudioDeviceOpen(bool capture, int32_t index, const AudioDeviceSpec& spec, AudioDeviceFill fill,
+AudioDevicePtr AudioDeviceOpen(bool capture, int32_t index, const AudioDeviceSpec& request, AudioDeviceFill fill,
                                void* context);
 // Starts the fill calls.
 void AudioDeviceResume(AudioDevice* device);

@@ -138,8 +138,8 @@ void SoundStartInput(SoundInput* input) {
   MemBlock buffers[SoundSlotsMax];
   for (uint32_t i = 0; i < count; ++i) buffers[i] = MemBlockAllocate(input->blockSize);
 
-  AudioDeviceSpec spec{input->rate, input->channels, input->bits};
-  AudioDevicePtr device = AudioDeviceOpen(true, input->deviceIndex, spec, FillInput, input);
+  AudioDeviceSpec request{input->rate, input->channels, input->bits};
+  AudioDevicePtr device = AudioDeviceOpen(true, input->deviceIndex, request, FillInput, input);
   if (!device) RaiseError(ErrSoundInput);
   {
     std::lock_guard guard(input->lock);

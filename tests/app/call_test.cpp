@@ -10,6 +10,8 @@
 #include "tests/support/alert_capture.h"
 #include "tests/support/loop_pump.h"
 #include "tests/support/raised_code.h"
+#include "tests/support/scoped_environment.h"
+#include "sound/sound_startup.h"
 
 namespace tandrel {
 namespace {
@@ -51,6 +53,9 @@ TEST(PlaceCallAddress, LanWarningPrefixes) {
 class CallTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Calls open outputs for the peer's voice and the ring: the disk driver opens any
+    // number of them (the dummy driver only one).
+    SoundShutdown();
     AppCreate(listener);
     listener.port = 0;
     listener.upnpOfferAnswered = true;
@@ -85,6 +90,8 @@ class CallTest : public ::testing::Test {
            CallIsReady(*listener.calls[0]);
   }
 
+  testing::ScopedEnvironment driver{"SDL_AUDIODRIVER", "disk"};
+  testing::ScopedEnvironment discard{"SDL_DISKAUDIOFILE", "/dev/null"};
   Application listener;
   Application caller;
   uint16_t port = 0;
@@ -103,13 +110,13 @@ TEST_F(CallTest, GuestCallExchangesNamesBothWays) {
                              TxpPeerName(listener.calls[0]->transport)[0]),
             "guest");
   EXPECT_FALSE(listener.calls[0]->outgoing);
-  EXPECT_TRUE(capture.shown().empty());
+  EXPECT_EQ(capture.lines(), std::vector<std::string>{});
 
   // Hanging up on one side removes the call silently on both.
   CloseCall(caller, caller.calls[0].get());
   EXPECT_TRUE(caller.calls.empty());
   EXPECT_TRUE(PumpUntil([&] { return listener.calls.empty(); }));
-  EXPECT_TRUE(capture.shown().empty());
+  EXPECT_EQ(capture.lines(), std::vector<std::string>{});
 }
 
 TEST_F(CallTest, NamedLoginAdmitsTheRightPasswordIgnoringCase) {
