@@ -97,32 +97,37 @@ bool RaiseSendingOrChooser(Application& app) {
   return IsSendingSound(app) || app.fileChooser != nullptr;
 }
 
+SoundFileLayout ReadSoundFileLayout(FileItem* file) {
+  size_t headLength = SoundSendHeadBytes;
+  MemBlock head = FileRead(file, 0, &headLength, 0);
+  SoundFileLayout layout;
+  layout.fileSize = FileSize(file, 0);
+  uint32_t total = layout.fileSize > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(layout.fileSize);
+  static const uint8_t nothing[1] = {};
+  uint8_t header[SoundHeaderCapacityMin];
+  uint32_t dataLength = 0;
+  SoundParseHeader(head ? head.get() : nothing, static_cast<uint32_t>(headLength), total, header, sizeof header,
+                   &layout.start, &dataLength, &layout.encoding);
+  layout.end = layout.start + dataLength;
+  layout.channels = header[SoundHeaderChannelsAt];
+  layout.bits = header[SoundHeaderBitsAt];
+  layout.rate = ReadU32BE(header + SoundHeaderRateAt);
+  if (!PlayableFormat(layout.channels, layout.bits)) RaiseError(ErrDataFormat);
+  return layout;
+}
+
 void SendChosenFile(Application& app, SendingFile file, const PString& name) {
   if (!file) return;
   // One sound at a time: the chooser cannot be opened while a sound is sent.
   if (IsSendingSound(app)) return;
 
-  size_t headLength = SoundSendHeadBytes;
-  MemBlock head = FileRead(file.get(), 0, &headLength, 0);
-  uint64_t fileSize = FileSize(file.get(), 0);
-  uint32_t total = fileSize > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(fileSize);
-
-  static const uint8_t nothing[1] = {};
-  uint8_t header[SoundHeaderCapacityMin];
-  uint32_t dataOffset = 0;
-  uint32_t dataLength = 0;
-  SoundEncoding encoding = 0;
-  bool recognised = true;
+  SoundFileLayout layout;
   try {
-    SoundParseHeader(head ? head.get() : nothing, static_cast<uint32_t>(headLength), total, header,
-                     sizeof header, &dataOffset, &dataLength, &encoding);
-  } catch (const SError&) {
-    recognised = false;
-  }
-  head.reset();
-  uint32_t channels = recognised ? header[SoundHeaderChannelsAt] : 0;
-  uint32_t bits = recognised ? header[SoundHeaderBitsAt] : 0;
-  if (!recognised || !PlayableFormat(channels, bits)) {
+    layout = ReadSoundFileLayout(file.get());
+  } catch (const SError& error) {
+    // A file that cannot be read is shown as what it is; one that is not a sound we
+    // can play gets its own alert.
+    if (error.code != ErrDataFormat && error.code != ErrDataCorrupt && error.code != ErrDataVersion) throw;
     file.reset();
     ShowUnknownFormatAlert();
     RaiseErrorFlags(ErrDataFormat, nullptr, 0, ErrorFlagReported);
@@ -130,11 +135,11 @@ void SendChosenFile(Application& app, SendingFile file, const PString& name) {
 
   SoundSendingState& sending = app.sending;
   sending.file = std::move(file);
-  sending.position = dataOffset;
-  sending.end = dataOffset + dataLength;
-  sending.encoding = encoding;
-  sending.rate = ReadU32BE(header + SoundHeaderRateAt);
-  StartSend(app, channels, bits, name, ByteSizeText(fileSize));
+  sending.position = layout.start;
+  sending.end = layout.end;
+  sending.encoding = layout.encoding;
+  sending.rate = layout.rate;
+  StartSend(app, layout.channels, layout.bits, name, ByteSizeText(layout.fileSize));
 }
 
 void SendClipboardSound(Application& app, SoundImage image) {
@@ -220,18 +225,28 @@ void StopSending(Application& app) {
   sending = SoundSendingState{};
 }
 
-void SendSoundToCalls(Application& app, const uint8_t* samples, size_t length, uint32_t channels,
-                      uint32_t rate, uint32_t bits) {
-  SoundConverted converted = SoundConvertForCall(samples, length, channels, rate, bits, app.rate);
-  const size_t piece = AdpcmPieceBytes(app.rate);
+void CodeSoundPackets(const uint8_t* samples, size_t length, uint32_t channels, uint32_t rate, uint32_t bits,
+                      uint32_t callRate, SoundPacketSink send, void* context) {
+  SoundConverted converted = SoundConvertForCall(samples, length, channels, rate, bits, callRate);
+  const size_t piece = AdpcmPieceBytes(callRate);
   if (converted.length == 0 || piece == 0) return;
   const size_t capacity = AdpcmEncodedSize(piece / 2);
   MemBlock packet = MemBlockAllocate(capacity);
   for (size_t at = 0; at < converted.length; at += piece) {
     size_t pieceLength = std::min(piece, converted.length - at);
     size_t coded = AdpcmEncodePacket(converted.data + at, pieceLength, packet.get(), capacity);
-    if (coded > 0) SendSoundPacket(app, packet.get(), coded);
+    if (coded > 0) send(context, packet.get(), coded);
   }
+}
+
+void SendSoundToCalls(Application& app, const uint8_t* samples, size_t length, uint32_t channels,
+                      uint32_t rate, uint32_t bits) {
+  CodeSoundPackets(
+      samples, length, channels, rate, bits, app.rate,
+      [](void* context, const uint8_t* packet, size_t coded) {
+        SendSoundPacket(*static_cast<Application*>(context), packet, coded);
+      },
+      &app);
 }
 
 }  // namespace tandrel

@@ -26,6 +26,22 @@ constexpr uint32_t SoundSendHeadBytes = 8192;
 // A chunk of two seconds smaller than this is doubled to four seconds.
 constexpr uint32_t SoundSendChunkMin = 262144;
 
+// Where a sound file's samples lie and how they are stored, as its first 8192 bytes
+// tell: byte offsets of the sample data, its SoundEncoding, channels, bits and rate.
+struct SoundFileLayout {
+  uint32_t start = 0;
+  uint32_t end = 0;
+  uint32_t encoding = 0;
+  uint32_t channels = 0;
+  uint32_t bits = 0;
+  uint32_t rate = 0;
+  uint64_t fileSize = 0;
+};
+// Raises the reader's errors (ErrDataFormat, ErrDataCorrupt, ErrDataVersion) for a
+// source it does not recognise, and ErrDataFormat for other than 1 or 2 channels or
+// 8 or 16 bits; a failed read raises its own error.
+SoundFileLayout ReadSoundFileLayout(FileItem* file);
+
 // Whether a sound is being sent (the sending window is up).
 bool IsSendingSound(const Application& app);
 
@@ -69,5 +85,10 @@ void StopSending(Application& app);
 // samples are not changed.
 void SendSoundToCalls(Application& app, const uint8_t* samples, size_t length, uint32_t channels,
                       uint32_t rate, uint32_t bits);
+
+// The packets SendSoundToCalls sends, for callRate, handed to send one by one.
+using SoundPacketSink = void (*)(void* context, const uint8_t* packet, size_t length);
+void CodeSoundPackets(const uint8_t* samples, size_t length, uint32_t channels, uint32_t rate, uint32_t bits,
+                      uint32_t callRate, SoundPacketSink send, void* context);
 
 }  // namespace tandrel

@@ -310,5 +310,62 @@ TEST_F(ProgramSendsToPeerTest, AnUnknownFormatSendsNothingAndLeavesNothingOpen) 
   EXPECT_TRUE(PacketSizes().empty()) << peer->Transcript();
 }
 
+// tandrel-peer --send-file sends a file as the program does, paced by a local output
+// on the disk or dummy driver, or by the clock when no driver works.
+TEST(PeerSendFile, SendsAFileAsTheProgramDoesWithOrWithoutSound) {
+  ASSERT_EQ(access("/usr/bin/sox", X_OK), 0) << "sox is not installed (make test installs it)";
+  TempFolder folder;
+  std::string source = folder.File("stereo.wav");
+  ASSERT_EQ(RunSox({"-n", "-r", "44100", "-c", "2", "-b", "16", source, "synth", "3", "sine", "200-2000", "sine",
+                    "3000-300", "gain", "-8"}),
+            0);
+  std::string reference = folder.File("reference.wav");
+  ASSERT_EQ(RunSox({"-D", source, "-b", "16", reference, "remix", "1v0.5,2v0.5", "rate", "11025"}), 0);
+  uint32_t rate = 0;
+  std::vector<int16_t> expected = LoadMono16(reference, &rate);
+  ASSERT_EQ(expected.size(), 33075u);
+
+  for (std::string driver : {"disk", "dummy", "no-such-driver"}) {
+    std::string recording = folder.File("heard-" + driver + ".wav");
+    std::unique_ptr<ChildProcess> listener;
+    uint16_t port = 0;
+    for (int attempt = 0; attempt < 5 && !listener; ++attempt) {
+      port = FreePort();
+      auto process = std::make_unique<ChildProcess>(
+          PeerPath, std::vector<std::string>{"listen", "--port", std::to_string(port), "--record-wav", recording,
+                                             "--verbose"});
+      if (WaitUntilListening(process->Pid(), port)) listener = std::move(process);
+    }
+    ASSERT_TRUE(listener);
+    uint64_t start = NowMs();
+    ChildProcess caller(PeerPath, {"call", "127.0.0.1:" + std::to_string(port), "--send-file", source},
+                        {"SDL_AUDIODRIVER=" + driver, "SDL_DISKAUDIOFILE=" + folder.File("played.raw")});
+    EXPECT_EQ(caller.Wait(15000), 0) << driver << "\n" << caller.Transcript();
+    uint64_t took = NowMs() - start;
+    std::printf("[ figures  ] --send-file on %s: 3.0 s of sound, call over after %.2f s\n", driver.c_str(),
+                took / 1000.0);
+    EXPECT_GE(took, 2700u) << driver;
+    EXPECT_LE(took, 5000u) << driver;
+    EXPECT_EQ(caller.Lines().back(), "stats sent=3/16539 received=0/0") << driver << "\n" << caller.Transcript();
+    EXPECT_TRUE(listener->WaitForLine("closed Remote host terminated connection.")) << listener->Transcript();
+    listener->Signal(SIGTERM);
+    EXPECT_EQ(listener->Wait(), 0) << listener->Transcript();
+    EXPECT_EQ(listener->Count("packet 5513"), 3u) << driver << "\n" << listener->Transcript();
+
+    std::vector<int16_t> heard = WithoutPadSamples(LoadMono16(recording, &rate), 11025);
+    ASSERT_EQ(heard.size(), expected.size()) << driver;
+    EXPECT_GT(SnrDb(expected, heard), 20.0) << driver;
+  }
+
+  // A file it cannot send is an error before any call; with --send-wav it is bad usage.
+  std::string text = folder.File("notes.wav");
+  std::fclose(std::fopen(text.c_str(), "wb"));
+  ChildProcess refused(PeerPath, {"call", "127.0.0.1:9", "--send-file", text});
+  EXPECT_EQ(refused.Wait(), 1) << refused.Transcript();
+  EXPECT_EQ(refused.CountPrefix("error Data format is not compatible."), 1u) << refused.Transcript();
+  ChildProcess both(PeerPath, {"call", "127.0.0.1:9", "--send-file", source, "--send-wav", source});
+  EXPECT_EQ(both.Wait(), 2) << both.Transcript();
+}
+
 }  // namespace
 }  // namespace tandrel::integration

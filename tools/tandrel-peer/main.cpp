@@ -15,6 +15,7 @@
 #include "tools/tandrel-peer/peer_options.h"
 #include "tools/tandrel-peer/peer_session.h"
 #include "tools/tandrel-peer/peer_voice.h"
+#include "tools/tandrel-peer/send_file.h"
 #include "tools/tandrel-peer/wav_writer.h"
 
 namespace tandrel {
@@ -40,12 +41,14 @@ void ReportAsEvent(void*, const SError* error) {
 int Run(const PeerOptions& options) {
   SocketLayerInit();
   std::unique_ptr<PeerVoice> voice;
+  std::unique_ptr<PeerFileSender> fileSender;
   std::unique_ptr<WavWriter> recorder;
   bool failed = false;
   try {
     if (!options.sendWav.empty())
       voice = std::make_unique<PeerVoice>(options.sendWav, options.rate, options.latency, options.silence);
     if (!options.recordWav.empty()) recorder = std::make_unique<WavWriter>(options.recordWav, options.rate);
+    if (!options.sendFile.empty()) fileSender = std::make_unique<PeerFileSender>(options.sendFile, options.rate);
   } catch (const SError& error) {
     PrintErrorEvent(error);
     PrintStatsEvent(PeerTotals{});
@@ -53,6 +56,7 @@ int Run(const PeerOptions& options) {
   }
 
   PeerSession session(options, voice.get(), recorder.get());
+  session.SetFileSender(fileSender.get());
   activeSession = &session;
   try {
     session.Start();

@@ -123,10 +123,13 @@ const char* PeerHelpText() {
          "  --send-wav FILE     stream the file to each call as live voice at playback pace,\n"
          "                      from the moment the call is ready\n"
          "  --silence N         with --send-wav: drop blocks whose level is below N (0)\n"
+         "  --send-file FILE    send a WAV, AIFF or %SND file as the program sends a sound, from\n"
+         "                      the first ready call on: chunks of 2 or 4 s paced by a local\n"
+         "                      output (the clock without one), one-second packets\n"
          "  --record-wav FILE   write the first call's received voice as a 16-bit mono WAV\n"
          "  --chat TEXT         send a chat line once ready (repeatable; \"/me \" makes an action)\n"
          "  --duration SECONDS  hang up this long after the call is ready (default: when\n"
-         "                      --send-wav ends, else when the peer hangs up)\n"
+         "                      --send-wav or --send-file ends, else when the peer hangs up)\n"
          "  --verbose           also print every received sound packet\n"
          "  --help              this text\n"
          "\n"
@@ -242,10 +245,11 @@ PeerCommandLine ParsePeerCommandLine(int argc, char** argv, const char* environm
       if (!number) return fail(std::string(option) + " needs a number from " + (option == "--silence" ? "0" : "1") +
                                " to " + std::to_string(high));
       (option == "--rate" ? options.rate : option == "--latency" ? options.latency : options.silence) = *number;
-    } else if (option == "--send-wav" || option == "--record-wav") {
+    } else if (option == "--send-wav" || option == "--record-wav" || option == "--send-file") {
       auto text = value();
       if (!text || text->empty()) return fail(std::string(option) + " needs a file");
-      (option == "--send-wav" ? options.sendWav : options.recordWav) = std::string(*text);
+      (option == "--send-wav" ? options.sendWav : option == "--send-file" ? options.sendFile : options.recordWav) =
+          std::string(*text);
     } else if (option == "--chat") {
       auto text = value();
       if (!text) return fail(reader.problem);
@@ -267,6 +271,7 @@ PeerCommandLine ParsePeerCommandLine(int argc, char** argv, const char* environm
   }
 
   if (!listening && !addressGiven) return fail("call needs an ADDRESS");
+  if (!options.sendWav.empty() && !options.sendFile.empty()) return fail("--send-wav and --send-file exclude each other");
   if (!listening && !passwordGiven && environmentPassword &&
       !Exact(environmentPassword, options.password))
     return fail("TANDREL_PASSWORD must be writable in Windows-1252");

@@ -33,6 +33,7 @@ struct PeerOptions {
   uint32_t rate = 11025;
   uint32_t latency = 500;
   std::string sendWav;    // a file path, passed to the system as given
+  std::string sendFile;   // a sound sent as the program sends one (send_file.h); a path as given
   uint32_t silence = 0;
   std::string recordWav;  // a file path, passed to the system as given
   std::vector<std::string> chats;  // Windows-1252, line breaks as CR

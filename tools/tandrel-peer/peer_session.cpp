@@ -16,6 +16,7 @@
 #include "net/txp_message.h"
 #include "sound/adpcm_packet.h"
 #include "tools/tandrel-peer/peer_voice.h"
+#include "tools/tandrel-peer/send_file.h"
 #include "tools/tandrel-peer/wav_writer.h"
 
 namespace tandrel {
@@ -267,6 +268,30 @@ void PeerSession::BecameReady(PeerCall& call) {
     Schedule(now + static_cast<uint64_t>(options_.durationMs), call, DueKind::HangUp);
   else if (voice_ && voice_->BlockCount() == 0)
     HangUp(call);
+  if (fileSender_) fileSender_->Start(SendFilePacket, FileSent, this);
+}
+
+// A packet of the --send-file sound goes to every ready call, as the program's
+// SendSoundPacket sends it.
+void PeerSession::SendFilePacket(void* context, const uint8_t* packet, size_t length) {
+  auto& session = *static_cast<PeerSession*>(context);
+  for (auto& entry : session.calls_) {
+    PeerCall& call = *entry.second;
+    if (!call.becameReady || call.hangingUp || SocketQueuedBytes(call.socket) >= SendQueueLimit) continue;
+    try {
+      TxpSend(call.transport, SoundPacketMessage, 0, packet, length);
+      ++call.counts.sentPackets;
+      call.counts.sentBytes += length;
+    } catch (const SError&) {
+      // Lost for this call, as in SendBlock.
+    }
+  }
+}
+
+void PeerSession::FileSent(void* context) {
+  auto& session = *static_cast<PeerSession*>(context);
+  if (session.options_.durationMs >= 0) return;
+  for (auto& entry : session.calls_) session.HangUp(*entry.second);
 }
 
 void PeerSession::Dispatch(PeerCall& call, uint32_t type, const uint8_t* payload, size_t length) {

@@ -20,6 +20,7 @@ struct AsyncSocket;
 struct Timer;
 struct PeerCall;
 class PeerVoice;
+class PeerFileSender;
 class WavWriter;
 
 class PeerSession {
@@ -29,6 +30,9 @@ class PeerSession {
   ~PeerSession();
   PeerSession(const PeerSession&) = delete;
   PeerSession& operator=(const PeerSession&) = delete;
+
+  // The --send-file sound (borrowed; may be null), started by the first ready call.
+  void SetFileSender(PeerFileSender* sender) { fileSender_ = sender; }
 
   // Listens or places the calls. Raises what stops the session from starting.
   void Start();
@@ -62,6 +66,8 @@ class PeerSession {
   void ReceiveSoundPacket(PeerCall& call, const uint8_t* payload, size_t length);
   void SendBlock(PeerCall& call, size_t block);
   void HangUp(PeerCall& call);
+  static void SendFilePacket(void* session, const uint8_t* packet, size_t length);
+  static void FileSent(void* session);
   void EndCall(PeerCall& call, ErrorCode reason);
   void EndIfDone();
 
@@ -72,6 +78,7 @@ class PeerSession {
 
   const PeerOptions& options_;
   const PeerVoice* voice_;
+  PeerFileSender* fileSender_ = nullptr;
   WavWriter* recorder_;
   uint32_t recordedCall_ = 0;  // serial of the call being recorded; 0: none yet
   AddressBook users_;
