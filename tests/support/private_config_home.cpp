@@ -1,5 +1,7 @@
 // Every test program runs with a configuration folder of its own, so that no test
-// reads or writes the settings of the user who runs the tests.
+// reads or writes the settings of the user who runs the tests, and, unless a test
+// chooses one, with SDL's dummy sound driver, so that no test reaches the user's
+// sound server.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -15,6 +17,7 @@ class PrivateConfigHome : public ::testing::Environment {
     ASSERT_NE(mkdtemp(folder), nullptr);
     path = folder;
     setenv("XDG_CONFIG_HOME", path.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
   void TearDown() override {
     std::error_code ignored;
