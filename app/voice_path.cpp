@@ -33,10 +33,8 @@ constexpr uint32_t CmdSimpleAlertOk = 1000;
 
 constexpr uint32_t RoundUp32(uint32_t bytes) { return (bytes + 31) & ~uint32_t{31}; }
 
-void SetStatusLight(Application& app, uint8_t state) {
-  // The light redraws only on a change of state; the window reads the field.
-  if (app.statusLight != state) app.statusLight = state;
-}
+// The main window's light shows the field, and redraws only when it changes.
+void SetStatusLight(Application& app, uint8_t state) { app.statusLight = state; }
 
 // The output of a call only plays what it is given; its notices need no answer.
 void IgnoreOutputNotice(void*, SoundOutput*, uint32_t) {}
