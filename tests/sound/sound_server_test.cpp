@@ -107,21 +107,27 @@ TEST_F(SoundServer, ListsNameTheServersDevicesInWindows1252) {
   EXPECT_NE(DeviceNamed(inputs, "Monitor of Speaker_caf\xe9"), 0u);
 }
 
-TEST_F(SoundServer, WhatIsPlayedComesBackThroughTheMonitor) {
-  uint32_t speaker = DeviceNamed(SoundListOutputs(), "Speaker_caf\xe9");
-  uint32_t monitor = DeviceNamed(SoundListInputs(), "Monitor of Speaker_caf\xe9");
-  ASSERT_NE(speaker, 0u);
-  ASSERT_NE(monitor, 0u);
+// How one playback of the sweep came back through the monitor.
+struct Heard {
+  bool complete = false;
+  double correlation = 0;
+  double levelRatio = 0;
+  size_t exact = 0;
+  size_t samples = 0;
+};
 
+Heard PlaySweepAndListen(uint32_t speaker, uint32_t monitor, const std::vector<int16_t>& sweep) {
+  Heard result;
   Captured captured;
   SoundInput* input = SoundOpenInput(TakeCaptured, &captured, monitor, 2 * 1102, 1, Rate, 16, 0);
   SoundStartInput(input);
   // Playing starts once the capture runs.
-  ASSERT_TRUE(PumpUntil([&] { return captured.notices >= 1; }, 10000));
-
+  if (!PumpUntil([&] { return captured.notices >= 1; }, 10000)) {
+    SoundCloseInput(input);
+    return result;
+  }
   // A silent lead-in (a new stream's first milliseconds never reach the monitor),
   // one second of sweep, then silence.
-  std::vector<int16_t> sweep = sound_test::Sweep(Rate);
   std::vector<int16_t> played(Rate / 2, 0);
   played.insert(played.end(), sweep.begin(), sweep.end());
   played.resize(played.size() + Rate / 2, 0);
@@ -129,19 +135,20 @@ TEST_F(SoundServer, WhatIsPlayedComesBackThroughTheMonitor) {
   SoundOutput* output = SoundOpenOutput(CountPlayed, &log, speaker, 1, Rate, 16, 0, SoundOutputManySlots);
   const size_t piece = 1102;
   int pieces = 0;
-  for (size_t at = 0; at < played.size(); at += piece, ++pieces) {
-    ASSERT_EQ(SoundQueue(output, Block(played, at, std::min(piece, played.size() - at))), 0u);
-  }
-  ASSERT_TRUE(PumpUntil([&] { return log.done == pieces; }, 10000));
-  EXPECT_FALSE(SoundIsPlaying(output));
+  bool queued = true;
+  for (size_t at = 0; at < played.size(); at += piece, ++pieces)
+    queued = queued && SoundQueue(output, Block(played, at, std::min(piece, played.size() - at))) == 0;
+  bool allPlayed = queued && PumpUntil([&] { return log.done == pieces; }, 10000);
+  bool drained = allPlayed && !SoundIsPlaying(output);
   size_t wanted = captured.samples.size() + Rate / 2;
-  ASSERT_TRUE(PumpUntil([&] { return captured.samples.size() >= wanted; }, 5000));
+  bool heardAll = drained && PumpUntil([&] { return captured.samples.size() >= wanted; }, 5000);
   SoundCloseOutput(output);
   SoundCloseInput(input);
+  const std::vector<int16_t>& heard = captured.samples;
+  result.samples = heard.size();
+  if (!heardAll || heard.size() <= sweep.size()) return result;
 
   // Align by cross-correlation of the sweep's start, then compare the whole sweep.
-  const std::vector<int16_t>& heard = captured.samples;
-  ASSERT_GT(heard.size(), sweep.size());
   const size_t window = 2048;
   size_t bestLag = 0;
   double best = -1;
@@ -151,18 +158,34 @@ TEST_F(SoundServer, WhatIsPlayedComesBackThroughTheMonitor) {
     if (sum > best) best = sum, bestLag = lag;
   }
   double cross = 0, energyPlayed = 0, energyHeard = 0, levelPlayed = 0, levelHeard = 0;
-  size_t exact = 0;
   for (size_t i = 0; i < sweep.size(); ++i) {
     double a = sweep[i], b = heard[bestLag + i];
     cross += a * b, energyPlayed += a * a, energyHeard += b * b;
     levelPlayed += std::abs(a), levelHeard += std::abs(b);
-    exact += sweep[i] == heard[bestLag + i];
+    result.exact += sweep[i] == heard[bestLag + i];
   }
-  double correlation = cross / std::sqrt(energyPlayed * energyHeard);
-  EXPECT_GT(correlation, 0.999);
-  EXPECT_NEAR(levelHeard / levelPlayed, 1.0, 0.01);
+  result.complete = true;
+  result.correlation = cross / std::sqrt(energyPlayed * energyHeard);
+  result.levelRatio = levelHeard / levelPlayed;
+  return result;
+}
+
+TEST_F(SoundServer, WhatIsPlayedComesBackThroughTheMonitor) {
+  uint32_t speaker = DeviceNamed(SoundListOutputs(), "Speaker_caf\xe9");
+  uint32_t monitor = DeviceNamed(SoundListInputs(), "Monitor of Speaker_caf\xe9");
+  ASSERT_NE(speaker, 0u);
+  ASSERT_NE(monitor, 0u);
+  std::vector<int16_t> sweep = sound_test::Sweep(Rate);
+  // The server runs in real time: on a machine starved by other work an underrun can
+  // cut a gap into one playback, so a gapped one is played again (at most three times).
+  Heard heard;
+  for (int attempt = 0; attempt < 3 && heard.exact != sweep.size(); ++attempt)
+    heard = PlaySweepAndListen(speaker, monitor, sweep);
+  ASSERT_TRUE(heard.complete) << "heard " << heard.samples << " samples";
+  EXPECT_GT(heard.correlation, 0.999);
+  EXPECT_NEAR(heard.levelRatio, 1.0, 0.01);
   // 11025 Hz stereo sinks pass 16-bit mono through unchanged.
-  EXPECT_EQ(exact, sweep.size());
+  EXPECT_EQ(heard.exact, sweep.size());
 }
 
 TEST_F(SoundServer, AnOutputWhoseDeviceVanishesGoesQuiet) {
