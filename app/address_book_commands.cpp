@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/app_alerts.h"
 #include "app/application.h"
 #include "app/call.h"
 #include "app/settings_store.h"
@@ -15,27 +16,6 @@
 namespace tandrel {
 
 namespace {
-
-constexpr uint32_t IconStop = 1;
-// The command of a simple alert's "OK", which closes the alert by itself.
-constexpr uint32_t CmdSimpleAlertOk = 1000;
-
-void ShowDuplicateLoginAlert() {
-  static PString title;
-  static PString ok;
-  title = PString::From("Duplicate Login");
-  ok = PString::From("OK");
-  static const char text[] = "There is already an item with that incoming login.";
-  AlertRequest request;
-  request.title = title.Ref();
-  request.text = text;
-  request.textLength = sizeof text - 1;
-  request.icon = IconStop;
-  request.beep = true;
-  request.buttons[0].label = ok.Ref();
-  request.buttons[0].command = CmdSimpleAlertOk;
-  PresentAlert(request);
-}
 
 // Texts longer than a PString holds are cut to 255 characters.
 PString CutText(const std::string& text) { return PString::From(text); }

@@ -39,15 +39,19 @@ void SetButton(AlertRequest& request, int index, const char* label, uint32_t com
   request.buttons[index].command = command;
 }
 
+// One "OK" that closes the alert by itself.
+void ShowSimpleAlert(const char* title, const char* text, uint32_t icon, bool beep) {
+  AlertRequest request = Request(title, text, icon, beep);
+  SetButton(request, 0, "OK", CmdSimpleAlertOk);
+  PresentAlert(request);
+}
+
 }  // namespace
 
 void ShowAddressInUseAlert() {
-  AlertRequest request =
-      Request("Address In Use",
-              "Tandrel will not be able to accept incoming connections because another program is using the port.",
-              IconCaution, true);
-  SetButton(request, 0, "OK", CmdSimpleAlertOk);
-  PresentAlert(request);
+  ShowSimpleAlert("Address In Use",
+                  "Tandrel will not be able to accept incoming connections because another program is using the port.",
+                  IconCaution, true);
 }
 
 void ShowUpnpOfferAlert() {
@@ -81,10 +85,24 @@ void ShowLanWarningAlert() {
   PresentAlert(request);
 }
 
-void ShowJournalEmptyAlert() {
-  AlertRequest request = Request(nullptr, "UPnP journal is empty.", IconStop, true);
-  SetButton(request, 0, "OK", CmdSimpleAlertOk);
-  PresentAlert(request);
+void ShowJournalEmptyAlert() { ShowSimpleAlert(nullptr, "UPnP journal is empty.", IconStop, true); }
+
+void ShowCannotRecordAlert() {
+  ShowSimpleAlert("Cannot Record", "Tandrel cannot record because there are no sources to record from.", IconStop,
+                  true);
 }
+
+void ShowDuplicateLoginAlert() {
+  ShowSimpleAlert("Duplicate Login", "There is already an item with that incoming login.", IconStop, true);
+}
+
+void ShowUnknownFormatAlert() {
+  ShowSimpleAlert("Unknown Format",
+                  "The format of the file could not be recognized.  You can choose a sound file in Brisel format, "
+                  "uncompressed WAV, or uncompressed AIFF format.",
+                  IconStop, true);
+}
+
+void ShowCannotPasteAlert() { ShowSimpleAlert("Cannot Paste", "There is no sound on the clipboard.", IconStop, true); }
 
 }  // namespace tandrel

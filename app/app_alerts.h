@@ -16,5 +16,13 @@ void ShowAboutAlert(Application& app);
 void ShowLanWarningAlert();
 // No journal line has arrived yet.
 void ShowJournalEmptyAlert();
+// "Cannot Record": there is no input device.
+void ShowCannotRecordAlert();
+// "Duplicate Login": another item has the incoming login being saved.
+void ShowDuplicateLoginAlert();
+// "Unknown Format": a sound file that cannot be sent.
+void ShowUnknownFormatAlert();
+// "Cannot Paste": no sound on the clipboard.
+void ShowCannotPasteAlert();
 
 }  // namespace tandrel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/app_alerts.h"
 #include "app/voice_path.h"
 #include "base/alert_presenter.h"
 #include "base/byte_order.h"
@@ -19,34 +20,6 @@
 namespace tandrel {
 
 namespace {
-
-constexpr uint32_t IconStop = 1;
-// The "OK" of a simple alert closes the alert by itself.
-constexpr uint32_t CmdSimpleAlertOk = 1000;
-
-void ShowSimpleStopAlert(const char* title, const char* text) {
-  static PString titleText;  // the presenter copies what it keeps
-  static PString okLabel;
-  titleText = PString::From(title);
-  okLabel = PString::From("OK");
-  AlertRequest request;
-  request.title = titleText.Ref();
-  request.text = text;
-  request.textLength = std::strlen(text);
-  request.icon = IconStop;
-  request.beep = true;
-  request.buttons[0].label = okLabel.Ref();
-  request.buttons[0].command = CmdSimpleAlertOk;
-  PresentAlert(request);
-}
-
-void ShowUnknownFormatAlert() {
-  ShowSimpleStopAlert("Unknown Format",
-                      "The format of the file could not be recognized.  You can choose a sound file in Brisel "
-                      "format, uncompressed WAV, or uncompressed AIFF format.");
-}
-
-void ShowCannotPasteAlert() { ShowSimpleStopAlert("Cannot Paste", "There is no sound on the clipboard."); }
 
 bool PlayableFormat(uint32_t channels, uint32_t bits) {
   return (channels == 1 || channels == 2) && (bits == 8 || bits == 16);

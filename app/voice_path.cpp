@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/app_alerts.h"
 #include "app/application.h"
 #include "app/call.h"
 #include "app/call_messages.h"
@@ -27,9 +28,6 @@ namespace {
 
 constexpr uint32_t PrefillMinMs = 35;
 constexpr uint32_t PrefillMaxMs = 500;
-constexpr uint32_t IconStop = 1;
-// The command of a simple alert's "OK", which closes the alert by itself.
-constexpr uint32_t CmdSimpleAlertOk = 1000;
 
 constexpr uint32_t RoundUp32(uint32_t bytes) { return (bytes + 31) & ~uint32_t{31}; }
 
@@ -108,23 +106,6 @@ uint32_t PrefillBytes(uint32_t peerRate, uint16_t peerLatency) {
   if (ms < PrefillMinMs) ms = PrefillMinMs;
   if (ms > PrefillMaxMs) ms = PrefillMaxMs;
   return RoundUp32(peerRate * 2 * ms / 1000);
-}
-
-void ShowCannotRecordAlert() {
-  static PString title;
-  static PString ok;
-  title = PString::From("Cannot Record");
-  ok = PString::From("OK");
-  static const char text[] = "Tandrel cannot record because there are no sources to record from.";
-  AlertRequest request;
-  request.title = title.Ref();
-  request.text = text;
-  request.textLength = sizeof text - 1;
-  request.icon = IconStop;
-  request.beep = true;
-  request.buttons[0].label = ok.Ref();
-  request.buttons[0].command = CmdSimpleAlertOk;
-  PresentAlert(request);
 }
 
 void StartCapture(Application& app) {

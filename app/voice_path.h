@@ -96,7 +96,5 @@ void SetCallVolume(Call& call, uint16_t volume);
 void RecordingKeyDown(Application& app, bool repeat, uint32_t time);
 void RecordingKeyUp(Application& app, uint32_t time);
 
-// "Cannot Record": there is no input device to record from.
-void ShowCannotRecordAlert();
 
 }  // namespace tandrel
