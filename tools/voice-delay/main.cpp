@@ -323,7 +323,8 @@ bool ParseNumbers(const char* text, std::vector<uint32_t>& numbers) {
 int main(int argc, char** argv) {
   using namespace tandrel;
   Options options;
-  for (int i = 1; i < argc; ++i) {
+  // Every option takes one value: the arguments go in pairs.
+  for (int i = 1; i < argc; i += 2) {
     std::string option = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     std::vector<uint32_t> numbers;
@@ -337,7 +338,6 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "usage: voice-delay [--calls N[,N...]] [--blocks M] [--latency MS]\n");
       return 2;
     }
-    ++i;
   }
   // A receiver that has gone must not end the sender in the middle of a send.
   signal(SIGPIPE, SIG_IGN);
