@@ -9,25 +9,22 @@
 
 #include "app/address_book.h"
 #include "app/address_book_commands.h"
+#include "base/file_item.h"
 #include "base/memory.h"
 #include "base/pstring.h"
+#include "sound/sound_output.h"
 
 namespace tandrel {
 
 struct Window;
 struct AsyncSocket;
 struct SoundInput;
-struct SoundOutput;
 struct PortMapper;
 struct Appearance;
 struct Alert;
 struct Call;
-struct FileItem;
 
-// Chat and sound sending (app/chat.h, app/sound_sending.h): what a sound being sent
-// holds, closed when it is let go.
-void FileClose(FileItem* item);
-void SoundCloseOutput(SoundOutput* output);
+// What a sound being sent holds, closed when it is let go.
 struct SendingFileCloser {
   void operator()(FileItem* file) const { FileClose(file); }
 };
