@@ -65,6 +65,15 @@ TEST(UpnpJournal, ConfiguringWithoutAListeningSocketSaysWhyNothingIsMapped) {
   EXPECT_TRUE(capture.shown().empty());
 }
 
+// The journal with repeated searches counted once: a busy gateway may answer only
+// the second, third or fourth search, which the mapper sends a second apart.
+std::string OneSearch(std::string journal) {
+  const std::string twice = std::string(JournalSentDiscover) + JournalSentDiscover;
+  for (size_t at; (at = journal.find(twice)) != std::string::npos;)
+    journal.erase(at, std::string(JournalSentDiscover).size());
+  return journal;
+}
+
 // The whole journal of one run that ends in the gateway's acceptance.
 std::string Road(uint32_t port) {
   std::string connecting = std::string("Connecting to router at ") + testing::UpnpTestGateway::RouterHost + "...\r";
@@ -91,8 +100,9 @@ TEST(StartPortMapping, StartUpAndTheOfferMapTheListeningPortThroughARealGateway)
   ASSERT_NE(app.listeningSocket, nullptr);
   ASSERT_NE(app.portMapper, nullptr);
   std::string road = Road(10200);
-  EXPECT_TRUE(testing::PumpUntil([&] { return app.journal.size() >= road.size(); }, 8000)) << gateway.DaemonLog();
-  EXPECT_EQ(app.journal, road);
+  EXPECT_TRUE(testing::PumpUntil([&] { return OneSearch(app.journal).size() >= road.size(); }, 8000))
+      << gateway.DaemonLog();
+  EXPECT_EQ(OneSearch(app.journal), road);
   std::string listed = gateway.ListMappings();
   EXPECT_NE(listed.find("TCP 10200->10.77.0.2:10200 'Tandrel' ''"), std::string::npos) << listed;
 
@@ -100,8 +110,8 @@ TEST(StartPortMapping, StartUpAndTheOfferMapTheListeningPortThroughARealGateway)
   PortMapper* first = app.portMapper;
   HandleCommand(app, Command(CmdUpnpConfigure));
   EXPECT_NE(app.portMapper, first);
-  EXPECT_TRUE(testing::PumpUntil([&] { return app.journal.size() >= 2 * road.size(); }, 8000));
-  EXPECT_EQ(app.journal, road + road);
+  EXPECT_TRUE(testing::PumpUntil([&] { return OneSearch(app.journal).size() >= 2 * road.size(); }, 8000));
+  EXPECT_EQ(OneSearch(app.journal), road + road);
   EXPECT_TRUE(capture.shown().empty());
 }
 

@@ -3,6 +3,8 @@
 // own gateway hears it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +62,13 @@ class RealGatewayTest : public ::testing::Test {
     EXPECT_TRUE(over) << gateway->DaemonLog();
     // The answer's own line, if any, follows at once.
     testing::PumpUntil([] { return false; }, 50);
+    // A busy gateway may answer only a later search, sent a second after the one
+    // before: repeated searches count once.
+    lines.erase(std::unique(lines.begin(), lines.end(),
+                            [](const std::string& a, const std::string& b) {
+                              return a == JournalSentDiscover && b == JournalSentDiscover;
+                            }),
+                lines.end());
     return lines;
   }
 
