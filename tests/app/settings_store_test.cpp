@@ -5,7 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 
 #include "app/app_core.h"
@@ -72,6 +77,29 @@ TEST_F(SettingsStoreTest, AFailedWriteLeavesTheOldFileWhole) {
   Application loaded;
   LoadSettings(loaded);
   EXPECT_EQ(loaded.port, 1111u);
+}
+
+TEST_F(SettingsStoreTest, KillingASaveNeverLeavesAFileThatFailsToLoad) {
+  for (int round = 0; round < 20; ++round) {
+    pid_t saver = fork();
+    if (saver == 0) {
+      Application app;
+      for (uint32_t i = 0;; ++i) {
+        app.port = 1000 + i % 50000;
+        app.name = PString::From("round " + std::to_string(i));
+        SaveSettings(app);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500 + round * 700));
+    kill(saver, SIGKILL);
+    waitpid(saver, nullptr, 0);
+    std::ifstream file(SettingsPath(), std::ios::binary);
+    if (!file) continue;  // killed before the first rename
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
+    Application loaded;
+    EXPECT_TRUE(ApplySettingsFile(loaded, bytes, nullptr)) << "round " << round << ": " << bytes.size() << " bytes";
+    EXPECT_GE(loaded.port, 1000u);
+  }
 }
 
 TEST_F(SettingsStoreTest, MissingAndForeignFilesLeaveTheDefaults) {

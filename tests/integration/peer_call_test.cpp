@@ -321,6 +321,7 @@ class ProgramPeerTest : public ::testing::Test {
       DeriveLoginKey("secret", 6, &item->key);
       item->identifier = stored.addressBook.NewItemIdentifier();
       stored.addressBook.InsertItem(std::move(item));
+      Configure(stored);
       std::vector<uint8_t> bytes = BuildSettingsFile(stored, {});
       std::ofstream(home.File("config/tandrel/Tandrel.stg"), std::ios::binary)
           .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -334,6 +335,9 @@ class ProgramPeerTest : public ::testing::Test {
     }
     FAIL() << "the program did not listen:\n" << program->ErrorText();
   }
+
+  // What the settings file holds beyond the port and the item "alice".
+  virtual void Configure(Application&) {}
 
   TempFolder home;
   uint16_t port = 0;
@@ -356,6 +360,29 @@ TEST_F(ProgramPeerTest, AnswersAGuestAndANamedLogin) {
   program->Signal(SIGTERM);
   EXPECT_EQ(program->Wait(), 0) << program->ErrorText();
   EXPECT_EQ(program->ErrorText().find("Error"), std::string::npos) << program->ErrorText();
+}
+
+// The settings file names the user and turns guests away.
+class ProgramWithoutGuestsTest : public ProgramPeerTest {
+ protected:
+  void Configure(Application& stored) override {
+    stored.name = PString::From("Mira");
+    stored.gest = false;
+  }
+};
+
+TEST_F(ProgramWithoutGuestsTest, ANamedLoginSeesTheStoredNameAndAGuestIsRefused) {
+  auto named = Caller({Address(port), "--login", "alice", "--password", "secret", "--duration", "0.3"});
+  EXPECT_EQ(named->Wait(), 0) << named->Transcript();
+  EXPECT_TRUE(Has(*named, "ready")) << named->Transcript();
+  EXPECT_TRUE(Has(*named, "name Mira")) << named->Transcript();
+
+  auto guest = Caller({Address(port)});
+  EXPECT_EQ(guest->Wait(), 1) << guest->Transcript();
+  EXPECT_EQ(guest->Count("error Incorrect login and/or password. (ID 4/112)"), 1u) << guest->Transcript();
+  EXPECT_EQ(guest->Count("ready"), 0u);
+  program->Signal(SIGTERM);
+  EXPECT_EQ(program->Wait(), 0) << program->ErrorText();
 }
 
 TEST_F(ProgramPeerTest, RefusesAWrongPasswordSilently) {
