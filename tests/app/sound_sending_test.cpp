@@ -82,8 +82,8 @@ class SoundSendingTest : public ::testing::Test {
     // What the layers open once for good (the first device, the first file, the main
     // loop's wake-up) is not counted as left open.
     SoundCloseOutput(SoundOpenOutput([](void*, SoundOutput*, uint32_t) {}, nullptr, 0, 1, 8000, 8, 0, 0));
-    sound_test::WriteBytes(folder.File("warm"), {1});
-    FileClose(FileOpenNativePath(folder.File("warm"), FileFlagRead, nullptr, nullptr));
+    sound_test::WriteBytes(folder.PathOf("warm"), {1});
+    FileClose(FileOpenNativePath(folder.PathOf("warm"), FileFlagRead, nullptr, nullptr));
     RunMessageLoopOnce(0);
     descriptors = OpenDescriptors();
   }
@@ -92,7 +92,7 @@ class SoundSendingTest : public ::testing::Test {
     SoundShutdown();
   }
 
-  std::string Played() const { return folder.File("played.raw"); }
+  std::string Played() const { return folder.PathOf("played.raw"); }
 
   // Whether played.raw holds the device bytes whole, after the silence the device
   // played before the first block came.
@@ -115,11 +115,11 @@ class SoundSendingTest : public ::testing::Test {
 
   // A file made by sox from a synthesised tone: format arguments, then seconds.
   std::string Sox(const std::string& name, std::vector<std::string> format, const std::string& seconds) {
-    std::string path = folder.File(name);
+    std::string path = folder.PathOf(name);
     std::vector<std::string> arguments = {"sox", "-n"};
     arguments.insert(arguments.end(), format.begin(), format.end());
     arguments.insert(arguments.end(), {path, "synth", seconds, "sine", "300-3000"});
-    EXPECT_EQ(RunTool(arguments, folder.File("sox.log")), 0) << sound_test::ReadLog(folder.File("sox.log"));
+    EXPECT_EQ(RunTool(arguments, folder.PathOf("sox.log")), 0) << sound_test::ReadLog(folder.PathOf("sox.log"));
     return path;
   }
 
@@ -231,8 +231,8 @@ TEST_F(SoundSendingTest, AiffAndOwnFormatFilesAreSentToo) {
   WriteU32BE(own.data() + SoundHeaderDataLengthAt, 1000);
   WriteU16BE(own.data() + SoundHeaderLengthAt, 48);
   for (size_t i = 0; i < 1000; ++i) own[48 + i] = static_cast<uint8_t>(i % 2 ? 0x40 : 0xC0);
-  sound_test::WriteBytes(folder.File("tone.snd"), own);
-  Send(folder.File("tone.snd"));
+  sound_test::WriteBytes(folder.PathOf("tone.snd"), own);
+  Send(folder.PathOf("tone.snd"));
   EXPECT_EQ(app.sending.encoding, SoundEncoding8Bit | SoundEncodingMono);
   ASSERT_TRUE(PumpUntil([&] { return !IsSendingSound(app); }));
   ExpectNothingOpen();
@@ -248,11 +248,11 @@ TEST_F(SoundSendingTest, AnUnrecognisedFormatShowsUnknownFormatAndLeavesNothingO
       Sox("deep.wav", {"-r", "8000", "-c", "1", "-b", "24"}, "0.1"),
       Sox("float.wav", {"-r", "8000", "-c", "1", "-b", "32", "-e", "floating-point"}, "0.1"),
       Sox("tone.aifc", {"-r", "8000", "-c", "1", "-b", "16"}, "0.1"),
-      folder.File("text.wav"),
-      folder.File("empty.wav"),
+      folder.PathOf("text.wav"),
+      folder.PathOf("empty.wav"),
   };
-  sound_test::WriteBytes(folder.File("text.wav"), std::vector<uint8_t>(100, 'x'));
-  sound_test::WriteBytes(folder.File("empty.wav"), {});
+  sound_test::WriteBytes(folder.PathOf("text.wav"), std::vector<uint8_t>(100, 'x'));
+  sound_test::WriteBytes(folder.PathOf("empty.wav"), {});
   for (const std::string& path : files) {
     AlertCapture alerts;
     SError raised{};

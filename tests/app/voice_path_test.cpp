@@ -28,10 +28,6 @@
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
-// libpulse, which SDL loads for the sound server, keeps some small blocks of its own
-// to the end of the process; the leak check of the sanitizer build leaves those alone.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libpulse.so\n"; }
-
 namespace tandrel {
 namespace {
 

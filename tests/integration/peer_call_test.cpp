@@ -215,10 +215,10 @@ TEST(PeerCall, SentSoundArrivesAsPacedVoiceAndIsRecorded) {
   ASSERT_EQ(access("/usr/bin/sox", X_OK), 0) << "sox is not installed (make test installs it)";
   TempFolder folder;
   // A stereo file at another rate: it is converted to mono 11025 Hz before it is cut.
-  std::string source = folder.File("tone.wav");
+  std::string source = folder.PathOf("tone.wav");
   ASSERT_EQ(RunSox({"-n", "-r", "22050", "-c", "2", "-b", "16", source, "synth", "1.0", "sine", "440", "gain", "-6"}),
             0);
-  std::string reference = folder.File("reference.raw");
+  std::string reference = folder.PathOf("reference.raw");
   ASSERT_EQ(RunSox({"-D", source, "-r", "11025", "-c", "1", "-b", "16", "-e", "signed", "-L", "-t", "raw",
                     reference}),
             0);
@@ -226,7 +226,7 @@ TEST(PeerCall, SentSoundArrivesAsPacedVoiceAndIsRecorded) {
   ASSERT_EQ(expected.size(), 11025u);
   const size_t blocks = (expected.size() + BlockSamples - 1) / BlockSamples;  // the last one padded
 
-  std::string recording = folder.File("heard.wav");
+  std::string recording = folder.PathOf("heard.wav");
   Listener listener({"--record-wav", recording, "--verbose"});
   uint64_t start = NowMs();
   auto caller = Caller({Address(listener.port), "--send-wav", source, "--latency", "80", "--rate", "11025"});
@@ -264,7 +264,7 @@ TEST(PeerCall, QuietBlocksAreNotSent) {
   TempFolder folder;
   // 0.8 s of silence (8820 samples: 9 whole blocks and part of the tenth), then 0.8 s
   // of tone: 17640 samples in 20 blocks, of which the first 9 are below any threshold.
-  std::string source = folder.File("half.wav");
+  std::string source = folder.PathOf("half.wav");
   ASSERT_EQ(RunSox({"-n", "-r", "11025", "-c", "1", "-b", "16", source, "synth", "0.8", "sine", "440", "gain", "-6",
                     "pad", "0.8", "0"}),
             0);
@@ -289,7 +289,7 @@ TEST(PeerCall, QuietBlocksAreNotSent) {
 TEST(PeerCall, VoiceFlowsBothWaysAtEachSidesOwnFormat) {
   ASSERT_EQ(access("/usr/bin/sox", X_OK), 0) << "sox is not installed (make test installs it)";
   TempFolder folder;
-  std::string source = folder.File("tone.wav");
+  std::string source = folder.PathOf("tone.wav");
   ASSERT_EQ(RunSox({"-n", "-r", "44100", "-c", "1", "-b", "16", source, "synth", "0.6", "sine", "300"}), 0);
   // 22050 Hz and 125 ms: 5512 bytes rounded up to 5536, coded into 1384; 0.6 s is 5 blocks.
   Listener listener({"--send-wav", source, "--rate", "22050", "--latency", "125", "--duration", "2"});
@@ -309,7 +309,7 @@ TEST(PeerCall, VoiceFlowsBothWaysAtEachSidesOwnFormat) {
 class ProgramPeerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(home.File("config/tandrel"));
+    std::filesystem::create_directories(home.PathOf("config/tandrel"));
     for (int attempt = 0; attempt < 5; ++attempt) {
       port = FreePort();
       Application stored;
@@ -323,12 +323,12 @@ class ProgramPeerTest : public ::testing::Test {
       stored.addressBook.InsertItem(std::move(item));
       Configure(stored);
       std::vector<uint8_t> bytes = BuildSettingsFile(stored, {});
-      std::ofstream(home.File("config/tandrel/Tandrel.stg"), std::ios::binary)
+      std::ofstream(home.PathOf("config/tandrel/Tandrel.stg"), std::ios::binary)
           .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
       program = std::make_unique<ChildProcess>(
           ProgramPath, std::vector<std::string>{},
-          std::vector<std::string>{"HOME=" + home.Path(), "XDG_CONFIG_HOME=" + home.File("config"),
-                                   "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + home.File("played.raw")});
+          std::vector<std::string>{"HOME=" + home.Path(), "XDG_CONFIG_HOME=" + home.PathOf("config"),
+                                   "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + home.PathOf("played.raw")});
       if (WaitUntilListening(program->Pid(), port)) return;
       program->Signal(SIGTERM);
       program->Wait();
@@ -442,16 +442,16 @@ TEST(PeerCall, FailuresBeforeAnyCallAreErrors) {
   ASSERT_EQ(listen(held, 1), 0);
   ASSERT_EQ(getsockname(held, reinterpret_cast<sockaddr*>(&address), &length), 0);
   std::string heldPort = std::to_string(ntohs(address.sin_port));
-  std::ofstream(folder.File("text.wav")) << "not a sound at all, only some text";
+  std::ofstream(folder.PathOf("text.wav")) << "not a sound at all, only some text";
 
   struct Case {
     std::vector<std::string> arguments;
     std::string error;
   } cases[] = {
       {{"listen", "--port", heldPort}, "error Network address or port is already in use."},
-      {{"call", "127.0.0.1:" + heldPort, "--send-wav", folder.File("missing.wav")}, "error "},
-      {{"call", "127.0.0.1:" + heldPort, "--send-wav", folder.File("text.wav")}, "error "},
-      {{"call", "127.0.0.1:" + heldPort, "--record-wav", folder.File("no/such/folder.wav")}, "error "},
+      {{"call", "127.0.0.1:" + heldPort, "--send-wav", folder.PathOf("missing.wav")}, "error "},
+      {{"call", "127.0.0.1:" + heldPort, "--send-wav", folder.PathOf("text.wav")}, "error "},
+      {{"call", "127.0.0.1:" + heldPort, "--record-wav", folder.PathOf("no/such/folder.wav")}, "error "},
       {{"call", " \r "}, "error Invalid network address."},
       {{"call", Address(FreePort())}, "error Remote host refused connection."},
   };

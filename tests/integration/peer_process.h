@@ -24,9 +24,13 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 extern char** environ;
 
 namespace tandrel::integration {
+
+using tandrel::testing::TempFolder;
 
 inline const std::string PeerPath = std::string(TANDREL_BINARY_DIR) + "/tools/tandrel-peer";
 inline const std::string ProgramPath = std::string(TANDREL_BINARY_DIR) + "/tandrel";
@@ -35,28 +39,6 @@ inline uint64_t NowMs() {
   using namespace std::chrono;
   return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
-
-// A folder of its own, removed with everything in it at the end of the test.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tandrel-peer-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot create a temporary folder";
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  std::string Path() const { return path_.string(); }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 // A running child: arguments as a vector (no shell), changes to the environment
 // ("NAME=value" sets, a bare "NAME" removes), standard output on a pipe read line by line, standard error in

@@ -67,8 +67,8 @@ std::vector<int16_t> WavSamples(const std::string& path) {
 // Spoken English at 11025 Hz, 16-bit mono: espeak-ng's voice, converted by sox. The
 // WAV is what the peer sends; the samples are the reference.
 std::vector<int16_t> MakeSpeech(const TempFolder& folder, std::string* wav) {
-  std::string spoken = folder.File("spoken.wav");
-  *wav = folder.File("speech.wav");
+  std::string spoken = folder.PathOf("spoken.wav");
+  *wav = folder.PathOf("speech.wav");
   EXPECT_EQ(Run("/usr/bin/espeak-ng",
                 {"-w", spoken, "The quick brown fox jumps over the lazy dog, and the voice goes through."}),
             0);
@@ -128,9 +128,9 @@ class ProgramVoiceTest : public ::testing::Test {
 // The running program answers the peer's call and plays its speech on the disk
 // driver. Its ring is off: every output on that driver writes the same file.
 TEST_F(ProgramVoiceTest, PeerSpeechPlaysFromTheProgramsOutputAfterTheCushion) {
-  std::filesystem::create_directories(folder.File("config/tandrel"));
-  std::string played = folder.File("played.raw");
-  std::string captured = folder.File("captured.raw");
+  std::filesystem::create_directories(folder.PathOf("config/tandrel"));
+  std::string played = folder.PathOf("played.raw");
+  std::string captured = folder.PathOf("captured.raw");
   WriteLittleEndian(captured, {});
   uint16_t port = 0;
   std::unique_ptr<ChildProcess> program;
@@ -142,13 +142,13 @@ TEST_F(ProgramVoiceTest, PeerSpeechPlaysFromTheProgramsOutputAfterTheCushion) {
     stored.ring = 0;
     stored.name = PString::From("Program");
     std::vector<uint8_t> bytes = BuildSettingsFile(stored, {});
-    std::ofstream(folder.File("config/tandrel/Tandrel.stg"), std::ios::binary)
+    std::ofstream(folder.PathOf("config/tandrel/Tandrel.stg"), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     // 25 ms for each 23.2 ms buffer: the output plays a little slower than the peer
     // sends, so it never runs dry in the middle and the speech lands in one piece.
     program = std::make_unique<ChildProcess>(
         ProgramPath, std::vector<std::string>{},
-        std::vector<std::string>{"HOME=" + folder.Path(), "XDG_CONFIG_HOME=" + folder.File("config"),
+        std::vector<std::string>{"HOME=" + folder.Path(), "XDG_CONFIG_HOME=" + folder.PathOf("config"),
                                  "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + played,
                                  "SDL_DISKAUDIOFILEIN=" + captured, "SDL_DISKAUDIODELAY=25"});
     if (!WaitUntilListening(program->Pid(), port)) {
@@ -187,9 +187,9 @@ TEST_F(ProgramVoiceTest, CapturedSpeechReachesAListeningPeerWithoutItsSilentBloc
   std::vector<int16_t> input = speech;
   input.resize(input.size() + 2 * Rate, 0);
   input.insert(input.end(), speech.begin(), speech.end());
-  std::string captured = folder.File("captured.raw");
+  std::string captured = folder.PathOf("captured.raw");
   WriteLittleEndian(captured, input);
-  std::string recording = folder.File("heard.wav");
+  std::string recording = folder.PathOf("heard.wav");
 
   std::unique_ptr<ChildProcess> peer;
   uint16_t port = 0;
@@ -203,7 +203,7 @@ TEST_F(ProgramVoiceTest, CapturedSpeechReachesAListeningPeerWithoutItsSilentBloc
   ASSERT_TRUE(peer) << "the peer did not listen";
 
   testing::ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
-  testing::ScopedEnvironment playedFile("SDL_DISKAUDIOFILE", folder.File("played.raw").c_str());
+  testing::ScopedEnvironment playedFile("SDL_DISKAUDIOFILE", folder.PathOf("played.raw").c_str());
   testing::ScopedEnvironment capturedFile("SDL_DISKAUDIOFILEIN", captured.c_str());
   SoundShutdown();
   {

@@ -96,7 +96,7 @@ class ProgramSendsToPeerTest : public ::testing::Test {
     ASSERT_EQ(access("/usr/bin/sox", X_OK), 0) << "sox is not installed (make test installs it)";
     SoundShutdown();
     environment.push_back(std::make_unique<ScopedEnvironment>("SDL_AUDIODRIVER", "disk"));
-    environment.push_back(std::make_unique<ScopedEnvironment>("SDL_DISKAUDIOFILE", folder.File("played.raw").c_str()));
+    environment.push_back(std::make_unique<ScopedEnvironment>("SDL_DISKAUDIOFILE", folder.PathOf("played.raw").c_str()));
     environment.push_back(std::make_unique<ScopedEnvironment>("SDL_DISKAUDIODELAY", nullptr));
     for (int attempt = 0; attempt < 5 && !peer; ++attempt) {
       uint16_t port = FreePort();
@@ -194,14 +194,14 @@ TEST_F(ProgramSendsToPeerTest, ChatLinesGoBothWays) {
 }
 
 TEST_F(ProgramSendsToPeerTest, AStereoFileReachesThePeerAtItsOwnPace) {
-  StartPeer({"--record-wav", folder.File("heard.wav"), "--verbose"});
+  StartPeer({"--record-wav", folder.PathOf("heard.wav"), "--verbose"});
   // 5 s of 16-bit stereo at 44100 Hz, a different sweep on each side.
-  std::string source = folder.File("stereo.wav");
+  std::string source = folder.PathOf("stereo.wav");
   ASSERT_EQ(RunSox({"-n", "-r", "44100", "-c", "2", "-b", "16", source, "synth", "5", "sine", "200-2000", "sine",
                     "3000-300", "gain", "-8"}),
             0);
   // What the peer should hear: both sides mixed, at the call's rate.
-  std::string reference = folder.File("reference.wav");
+  std::string reference = folder.PathOf("reference.wav");
   ASSERT_EQ(RunSox({"-D", source, "-b", "16", reference, "remix", "1v0.5,2v0.5", "rate", "11025"}), 0);
 
   uint64_t took = 0;
@@ -225,7 +225,7 @@ TEST_F(ProgramSendsToPeerTest, AStereoFileReachesThePeerAtItsOwnPace) {
   // Five packets of one second each.
   EXPECT_EQ(PacketSizes(), std::vector<size_t>(5, 5513)) << peer->Transcript();
   uint32_t rate = 0;
-  std::vector<int16_t> heard = WithoutPadSamples(LoadMono16(folder.File("heard.wav"), &rate), 11025);
+  std::vector<int16_t> heard = WithoutPadSamples(LoadMono16(folder.PathOf("heard.wav"), &rate), 11025);
   EXPECT_EQ(rate, 11025u);
   std::vector<int16_t> expected = LoadMono16(reference, &rate);
   ASSERT_EQ(expected.size(), 55125u);
@@ -246,9 +246,9 @@ TEST_F(ProgramSendsToPeerTest, AStereoFileReachesThePeerAtItsOwnPace) {
 }
 
 TEST_F(ProgramSendsToPeerTest, AnEightBitMonoFileGoesInChunksOfFourSeconds) {
-  StartPeer({"--record-wav", folder.File("heard.wav"), "--verbose"});
+  StartPeer({"--record-wav", folder.PathOf("heard.wav"), "--verbose"});
   // 6 s of 8-bit mono at 11025 Hz: a chunk of 44100 bytes (4 s), then one of 2 s.
-  std::string source = folder.File("mono8.wav");
+  std::string source = folder.PathOf("mono8.wav");
   ASSERT_EQ(RunSox({"-n", "-r", "11025", "-c", "1", "-b", "8", "-e", "unsigned", source, "synth", "6", "sine",
                     "300-1500", "gain", "-3"}),
             0);
@@ -268,7 +268,7 @@ TEST_F(ProgramSendsToPeerTest, AnEightBitMonoFileGoesInChunksOfFourSeconds) {
 
   EXPECT_EQ(PacketSizes(), std::vector<size_t>(6, 5513)) << peer->Transcript();
   uint32_t rate = 0;
-  std::vector<int16_t> heard = WithoutPadSamples(LoadMono16(folder.File("heard.wav"), &rate), 11025);
+  std::vector<int16_t> heard = WithoutPadSamples(LoadMono16(folder.PathOf("heard.wav"), &rate), 11025);
   // The file's own samples, widened to 16 bits, are what was sent.
   std::vector<uint8_t> bytes = ReadAll(source);
   std::vector<int16_t> expected;
@@ -282,7 +282,7 @@ TEST_F(ProgramSendsToPeerTest, AnEightBitMonoFileGoesInChunksOfFourSeconds) {
 
 TEST_F(ProgramSendsToPeerTest, AnUnknownFormatSendsNothingAndLeavesNothingOpen) {
   StartPeer({"--verbose"});
-  std::string source = folder.File("notes.wav");
+  std::string source = folder.PathOf("notes.wav");
   {
     std::vector<uint8_t> text(5000, 'x');
     FILE* out = std::fopen(source.c_str(), "wb");
@@ -315,18 +315,18 @@ TEST_F(ProgramSendsToPeerTest, AnUnknownFormatSendsNothingAndLeavesNothingOpen) 
 TEST(PeerSendFile, SendsAFileAsTheProgramDoesWithOrWithoutSound) {
   ASSERT_EQ(access("/usr/bin/sox", X_OK), 0) << "sox is not installed (make test installs it)";
   TempFolder folder;
-  std::string source = folder.File("stereo.wav");
+  std::string source = folder.PathOf("stereo.wav");
   ASSERT_EQ(RunSox({"-n", "-r", "44100", "-c", "2", "-b", "16", source, "synth", "3", "sine", "200-2000", "sine",
                     "3000-300", "gain", "-8"}),
             0);
-  std::string reference = folder.File("reference.wav");
+  std::string reference = folder.PathOf("reference.wav");
   ASSERT_EQ(RunSox({"-D", source, "-b", "16", reference, "remix", "1v0.5,2v0.5", "rate", "11025"}), 0);
   uint32_t rate = 0;
   std::vector<int16_t> expected = LoadMono16(reference, &rate);
   ASSERT_EQ(expected.size(), 33075u);
 
   for (std::string driver : {"disk", "dummy", "no-such-driver"}) {
-    std::string recording = folder.File("heard-" + driver + ".wav");
+    std::string recording = folder.PathOf("heard-" + driver + ".wav");
     std::unique_ptr<ChildProcess> listener;
     uint16_t port = 0;
     for (int attempt = 0; attempt < 5 && !listener; ++attempt) {
@@ -339,7 +339,7 @@ TEST(PeerSendFile, SendsAFileAsTheProgramDoesWithOrWithoutSound) {
     ASSERT_TRUE(listener);
     uint64_t start = NowMs();
     ChildProcess caller(PeerPath, {"call", "127.0.0.1:" + std::to_string(port), "--send-file", source},
-                        {"SDL_AUDIODRIVER=" + driver, "SDL_DISKAUDIOFILE=" + folder.File("played.raw")});
+                        {"SDL_AUDIODRIVER=" + driver, "SDL_DISKAUDIOFILE=" + folder.PathOf("played.raw")});
     EXPECT_EQ(caller.Wait(15000), 0) << driver << "\n" << caller.Transcript();
     uint64_t took = NowMs() - start;
     std::printf("[ figures  ] --send-file on %s: 3.0 s of sound, call over after %.2f s\n", driver.c_str(),
@@ -358,7 +358,7 @@ TEST(PeerSendFile, SendsAFileAsTheProgramDoesWithOrWithoutSound) {
   }
 
   // A file it cannot send is an error before any call; with --send-wav it is bad usage.
-  std::string text = folder.File("notes.wav");
+  std::string text = folder.PathOf("notes.wav");
   std::fclose(std::fopen(text.c_str(), "wb"));
   ChildProcess refused(PeerPath, {"call", "127.0.0.1:9", "--send-file", text});
   EXPECT_EQ(refused.Wait(), 1) << refused.Transcript();

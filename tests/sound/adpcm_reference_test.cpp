@@ -51,14 +51,14 @@ void RunFfmpeg(const TempFolder& folder, const std::vector<Packet>& packets, con
   for (const Packet& packet : packets) {
     command.insert(command.end(), {"-f", inputFormat, "-ar", "11025", "-ac", "1"});
     if (!inputCodec.empty()) command.insert(command.end(), {"-c:a", inputCodec});
-    command.insert(command.end(), {"-i", folder.File(packet.name + inputSuffix)});
+    command.insert(command.end(), {"-i", folder.PathOf(packet.name + inputSuffix)});
   }
   for (size_t i = 0; i < packets.size(); ++i) {
     command.insert(command.end(), {"-map", std::to_string(i) + ":a"});
     if (!outputCodec.empty()) command.insert(command.end(), {"-c:a", outputCodec});
-    command.insert(command.end(), {"-f", outputFormat, folder.File(packets[i].name + outputSuffix)});
+    command.insert(command.end(), {"-f", outputFormat, folder.PathOf(packets[i].name + outputSuffix)});
   }
-  std::string log = folder.File("ffmpeg.log");
+  std::string log = folder.PathOf("ffmpeg.log");
   ASSERT_RUNS(command, log);
 }
 
@@ -76,8 +76,8 @@ TEST(AdpcmReference, FfmpegCodesEveryPacketAsWeDo) {
   AddPackets(packets, "square", Square(11025));
   AddPackets(packets, "speech", speech);
   for (const Packet& packet : packets) {
-    WriteBytes(folder.File(packet.name + ".s16be"), packet.pcm);
-    WriteBytes(folder.File(packet.name + ".ima"), packet.coded);
+    WriteBytes(folder.PathOf(packet.name + ".s16be"), packet.pcm);
+    WriteBytes(folder.PathOf(packet.name + ".ima"), packet.coded);
   }
   RunFfmpeg(folder, packets, "s16be", "", ".s16be", "adpcm_ima_apm", "u8", ".apm");
   RunFfmpeg(folder, packets, "u8", "adpcm_ima_apm", ".ima", "", "s16be", ".apm.s16be");
@@ -88,12 +88,12 @@ TEST(AdpcmReference, FfmpegCodesEveryPacketAsWeDo) {
     // ffmpeg's encoder leaves out the last sample of an odd count; every byte it
     // writes must be ours.
     size_t samples = packet.pcm.size() / 2;
-    std::vector<uint8_t> theirs = ReadBytes(folder.File(packet.name + ".apm"));
+    std::vector<uint8_t> theirs = ReadBytes(folder.PathOf(packet.name + ".apm"));
     ASSERT_EQ(theirs.size(), samples / 2);
     EXPECT_TRUE(std::equal(theirs.begin(), theirs.end(), packet.coded.begin())) << "encoder differs";
     // The decoders decode the pad nibble of an odd count as one more sample, as ours.
-    EXPECT_EQ(ReadBytes(folder.File(packet.name + ".apm.s16be")), packet.decoded) << "apm decoder differs";
-    EXPECT_EQ(ReadBytes(folder.File(packet.name + ".ssi.s16be")), packet.decoded) << "ssi decoder differs";
+    EXPECT_EQ(ReadBytes(folder.PathOf(packet.name + ".apm.s16be")), packet.decoded) << "apm decoder differs";
+    EXPECT_EQ(ReadBytes(folder.PathOf(packet.name + ".ssi.s16be")), packet.decoded) << "ssi decoder differs";
   }
 }
 

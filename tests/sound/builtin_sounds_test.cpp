@@ -65,8 +65,8 @@ TEST(BuiltinSounds, CheckedInDataIsWhatTheToolMakes) {
   std::string tool = std::string(TANDREL_BINARY_DIR) + "/tools/make-builtin-sounds";
   ASSERT_EQ(access(tool.c_str(), X_OK), 0) << tool << " was not built";
   sound_test::TempFolder folder;
-  std::string made = folder.File("builtin_sounds_data.cpp");
-  std::string log = folder.File("tool.log");
+  std::string made = folder.PathOf("builtin_sounds_data.cpp");
+  std::string log = folder.PathOf("tool.log");
   ASSERT_RUNS(std::vector<std::string>({tool, made}), log);
   EXPECT_TRUE(sound_test::ReadBytes(made) ==
               sound_test::ReadBytes(std::string(TANDREL_SOURCE_DIR) + "/sound/builtin_sounds_data.cpp"))

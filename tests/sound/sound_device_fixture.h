@@ -73,8 +73,8 @@ class DiskSoundTest : public SoundDriverTest {
     environment.Set("SDL_DISKAUDIOFILEIN", CapturedFile());
     StartDriver("disk");
   }
-  std::string PlayedFile() const { return folder.File("played.raw"); }
-  std::string CapturedFile() const { return folder.File("captured.raw"); }
+  std::string PlayedFile() const { return folder.PathOf("played.raw"); }
+  std::string CapturedFile() const { return folder.PathOf("captured.raw"); }
 };
 
 // Starts a program with an argument vector and extra environment; its output goes
@@ -133,8 +133,8 @@ class PulseServer {
 
   // Starts the server; on failure the reason is in *reason.
   bool Start(const std::vector<Sink>& sinks, std::string* reason) {
-    for (const char* name : {"home", "run", "state"}) std::filesystem::create_directories(folder_.File(name));
-    std::ofstream config(folder_.File("server.pa"));
+    for (const char* name : {"home", "run", "state"}) std::filesystem::create_directories(folder_.PathOf(name));
+    std::ofstream config(folder_.PathOf("server.pa"));
     for (size_t i = 0; i < sinks.size(); ++i) {
       config << "load-module module-null-sink sink_name=" << sinks[i].name
              << " rate=11025 channels=2 sink_properties=device.description=" << sinks[i].description << "\n";
@@ -144,11 +144,11 @@ class PulseServer {
     if (!sinks.empty()) config << "set-default-sink " << sinks[0].name << "\n";
     config.close();
 
-    std::string log = folder_.File("server.log");
-    server_ = SpawnProgram({"pulseaudio", "-n", "-F", folder_.File("server.pa"), "--daemonize=no",
+    std::string log = folder_.PathOf("server.log");
+    server_ = SpawnProgram({"pulseaudio", "-n", "-F", folder_.PathOf("server.pa"), "--daemonize=no",
                             "--exit-idle-time=-1", "--system=no", "--disallow-exit", "--use-pid-file=no",
                             "--log-target=file:" + log},
-                           ServerEnvironment(), folder_.File("server.out"));
+                           ServerEnvironment(), folder_.PathOf("server.out"));
     if (server_ < 0) {
       *reason = "pulseaudio could not be started (is it installed? make test installs it)";
       return false;
@@ -156,7 +156,7 @@ class PulseServer {
     for (int i = 0; i < 100 && !Answers(); ++i) {
       if (waitpid(server_, nullptr, WNOHANG) == server_) {
         server_ = -1;
-        *reason = "pulseaudio ended at once:\n" + ReadLog(folder_.File("server.out")) + ReadLog(log);
+        *reason = "pulseaudio ended at once:\n" + ReadLog(folder_.PathOf("server.out")) + ReadLog(log);
         return false;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -201,22 +201,22 @@ class PulseServer {
   }
 
  private:
-  std::string SocketPath() const { return folder_.File("native"); }
+  std::string SocketPath() const { return folder_.PathOf("native"); }
 
   std::vector<std::string> ClientEnvironment() const {
-    return {"PULSE_SERVER=unix:" + SocketPath(), "PULSE_COOKIE=" + folder_.File("cookie"),
-            "PULSE_RUNTIME_PATH=" + folder_.File("run"), "PULSE_STATE_PATH=" + folder_.File("state")};
+    return {"PULSE_SERVER=unix:" + SocketPath(), "PULSE_COOKIE=" + folder_.PathOf("cookie"),
+            "PULSE_RUNTIME_PATH=" + folder_.PathOf("run"), "PULSE_STATE_PATH=" + folder_.PathOf("state")};
   }
   std::vector<std::string> ServerEnvironment() const {
     std::vector<std::string> entries = ClientEnvironment();
-    entries.push_back("HOME=" + folder_.File("home"));
-    entries.push_back("XDG_RUNTIME_DIR=" + folder_.File("run"));
-    entries.push_back("XDG_CONFIG_HOME=" + folder_.File("home"));
+    entries.push_back("HOME=" + folder_.PathOf("home"));
+    entries.push_back("XDG_RUNTIME_DIR=" + folder_.PathOf("run"));
+    entries.push_back("XDG_CONFIG_HOME=" + folder_.PathOf("home"));
     return entries;
   }
 
   int RunClient(const std::vector<std::string>& arguments) const {
-    pid_t pid = SpawnProgram(arguments, ClientEnvironment(), folder_.File("client.log"));
+    pid_t pid = SpawnProgram(arguments, ClientEnvironment(), folder_.PathOf("client.log"));
     if (pid < 0) return -1;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;

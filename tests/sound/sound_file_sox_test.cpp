@@ -74,12 +74,12 @@ TEST(SoundFileReal, LoadedSamplesEqualWhatSoxReads) {
   ASSERT_TOOL("sox");
   ASSERT_TOOL("ffmpeg");
   TempFolder folder;
-  std::string log = folder.File("tools.log");
+  std::string log = folder.PathOf("tools.log");
   for (const FileCase& c : Cases) {
     SCOPED_TRACE(c.name);
-    std::string path = folder.File(c.name);
+    std::string path = folder.PathOf(c.name);
     ASSERT_RUNS(WithOutput(c.make, path), log);
-    std::string raw = folder.File(std::string(c.name) + ".s16be");
+    std::string raw = folder.PathOf(std::string(c.name) + ".s16be");
     ASSERT_RUNS(std::vector<std::string>({"sox", "-D", path, "-t", "raw", "-e", "signed", "-b", "16", "-B", raw}), log);
     std::vector<uint8_t> file = ReadBytes(path);
     std::vector<uint8_t> expected = ReadBytes(raw);
@@ -114,10 +114,10 @@ TEST(SoundFileReal, LoadedSamplesEqualWhatSoxReads) {
 TEST(SoundFileReal, FirstBytesOfALongFileFindTheWholeData) {
   ASSERT_TOOL("sox");
   TempFolder folder;
-  std::string log = folder.File("tools.log");
+  std::string log = folder.PathOf("tools.log");
   for (const char* name : {"long.wav", "long.aiff"}) {
     SCOPED_TRACE(name);
-    std::string path = folder.File(name);
+    std::string path = folder.PathOf(name);
     ASSERT_RUNS(WithOutput(Sox({"-r", "44100", "-b", "16", "-c", "2", "--comment", "long"}, {"synth", "1", "sine", "300"}),
                            path),
                 log);
@@ -137,7 +137,7 @@ TEST(SoundFileReal, FirstBytesOfALongFileFindTheWholeData) {
 TEST(SoundFileReal, FilesThatAreNotPlainPcmAreRefused) {
   ASSERT_TOOL("sox");
   TempFolder folder;
-  std::string log = folder.File("tools.log");
+  std::string log = folder.PathOf("tools.log");
   struct Refused {
     const char* name;
     std::vector<std::string> format;
@@ -151,7 +151,7 @@ TEST(SoundFileReal, FilesThatAreNotPlainPcmAreRefused) {
   };
   for (const Refused& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string path = folder.File(c.name);
+    std::string path = folder.PathOf(c.name);
     ASSERT_RUNS(WithOutput(Sox(c.format, Hiss), path), log);
     std::vector<uint8_t> file = ReadBytes(path);
     EXPECT_EQ(RaisedCode([&] { SoundLoadImage(file.data(), static_cast<uint32_t>(file.size())); }), c.error);

@@ -14,10 +14,6 @@
 #include "tests/sound/sound_device_fixture.h"
 #include "tests/support/loop_pump.h"
 
-// libpulse, which SDL loads for the server, keeps some small blocks of its own to the
-// end of the process; the leak check of the sanitizer build leaves those alone.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libpulse.so\n"; }
-
 namespace tandrel {
 namespace {
 

@@ -21,31 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 extern char** environ;
 
 namespace tandrel::sound_test {
 
-// A folder of its own under the system's temporary folder, removed with everything
-// in it when the test ends.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tandrel-sound-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot create a temporary folder";
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using tandrel::testing::TempFolder;
 
 // True when the program can be found on the search path. The tests that need a tool
 // assert this, so a missing tool fails the suite instead of passing it unseen.
@@ -163,9 +145,9 @@ inline std::vector<int16_t> Square(size_t count, size_t period = 50) {
 
 // Real speech from espeak-ng, as 16-bit samples at 11025 Hz (converted by sox).
 inline std::vector<int16_t> Speech(const TempFolder& folder) {
-  std::string wav = folder.File("speech.wav");
-  std::string raw = folder.File("speech.s16be");
-  std::string log = folder.File("speech.log");
+  std::string wav = folder.PathOf("speech.wav");
+  std::string raw = folder.PathOf("speech.s16be");
+  std::string log = folder.PathOf("speech.log");
   std::vector<std::string> speak = {"espeak-ng", "-w", wav,
                                     "Good morning. This is a call over the network, sent a few "
                                     "bytes at a time. Can you hear me clearly, or should I speak up?"};
