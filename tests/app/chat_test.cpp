@@ -241,9 +241,13 @@ TEST(ChatSound, EveryLinePlaysTheBuiltInChatSoundOnce) {
   ASSERT_EQ(ReadU32BE(image.data() + SoundHeaderRateAt), 22050u);
   std::string expected;
   for (uint32_t i = 0; i < length; ++i) expected += static_cast<char>(image[start + i] + 0x80);
+  // A busy machine may let the device ask for its first buffer before the sound is
+  // queued: silence before the sound is fine, anything else is not.
   std::string written = folder.ReadFile("played.raw");
-  ASSERT_GE(written.size(), expected.size());
-  EXPECT_EQ(written.substr(0, expected.size()), expected);
+  size_t at = written.find(expected);
+  ASSERT_NE(at, std::string::npos) << "the chat sound was not played whole";
+  EXPECT_EQ(written.substr(0, at), std::string(at, '\x80'));
+  EXPECT_EQ(written.find(expected, at + 1), std::string::npos) << "the chat sound was played twice";
 }
 
 }  // namespace
