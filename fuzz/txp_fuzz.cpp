@@ -223,6 +223,17 @@ std::string Hello(const std::string& name, const uint32_t (&challenge)[3]) {
   return std::string(reinterpret_cast<const char*>(hello.get()), size);
 }
 
+// The bytes as the plaintext of an open connection's stream: the connection must
+// read exactly what a plain reading of that stream finds, and fail as it does.
+void FeedOpenConnection(TxpConnection* txp, int peer, Outcome* outcome, const uint8_t* data, size_t size) {
+  std::string plain = Padded(data, size);
+  std::string stream = Encrypted(FuzzKey(), plain);
+  WriteAll(peer, reinterpret_cast<const uint8_t*>(stream.data()), stream.size());
+  Drive(txp, outcome, outcome->bytesRead + stream.size());
+  Outcome expected = ReadPlainStream(reinterpret_cast<const uint8_t*>(plain.data()), plain.size());
+  Check(outcome->payloads == expected.payloads && outcome->error == expected.error);
+}
+
 // A listener's connection with the bytes from a plain caller; open first when asked.
 void FuzzListener(const uint8_t* data, size_t size, bool open) {
   Endpoints& endpoints = Setup();
@@ -252,12 +263,7 @@ void FuzzListener(const uint8_t* data, size_t size, bool open) {
     WriteAll(peer, proof, sizeof proof);
     Drive(txp, &outcome, hello.size() + sizeof proof);
     Check(TxpState(txp) == TxpOpen && outcome.error == 0);
-    std::string plain = Padded(data, size);
-    std::string stream = Encrypted(FuzzKey(), plain);
-    WriteAll(peer, reinterpret_cast<const uint8_t*>(stream.data()), stream.size());
-    Drive(txp, &outcome, outcome.bytesRead + stream.size());
-    Outcome expected = ReadPlainStream(reinterpret_cast<const uint8_t*>(plain.data()), plain.size());
-    Check(outcome.payloads == expected.payloads && outcome.error == expected.error);
+    FeedOpenConnection(txp, peer, &outcome, data, size);
   } else {
     // In up to four pieces, each followed by the steps it allows.
     size_t piece = size / 4 + 1;
@@ -296,12 +302,7 @@ void FuzzCaller(const uint8_t* data, size_t size, bool open) {
     WriteAll(peer, reinterpret_cast<const uint8_t*>(hello.data()), hello.size());
     Drive(txp, &outcome, hello.size());
     Check(TxpState(txp) == TxpOpen && outcome.error == 0);
-    std::string plain = Padded(data, size);
-    std::string stream = Encrypted(FuzzKey(), plain);
-    WriteAll(peer, reinterpret_cast<const uint8_t*>(stream.data()), stream.size());
-    Drive(txp, &outcome, outcome.bytesRead + stream.size());
-    Outcome expected = ReadPlainStream(reinterpret_cast<const uint8_t*>(plain.data()), plain.size());
-    Check(outcome.payloads == expected.payloads && outcome.error == expected.error);
+    FeedOpenConnection(txp, peer, &outcome, data, size);
   } else {
     WriteAll(peer, data, size);
     Drive(txp, &outcome, size);
