@@ -7,6 +7,7 @@
 #include "app/call_messages.h"
 #include "app/commands.h"
 #include "net/txp_message.h"
+#include "tests/app/loopback_listener.h"
 #include "tests/support/alert_capture.h"
 #include "tests/support/loop_pump.h"
 #include "tests/support/raised_code.h"
@@ -56,15 +57,9 @@ class CallTest : public ::testing::Test {
     // Calls open outputs for the peer's voice and the ring: the disk driver opens any
     // number of them (the dummy driver only one).
     SoundShutdown();
-    AppCreate(listener);
-    listener.port = 0;
-    listener.upnpOfferAnswered = true;
+    port = testing::StartLoopbackListener(listener);
+    ASSERT_NE(port, 0);
     listener.name = PString::From("Lena");
-    AppStart(listener);
-    ASSERT_NE(listener.listeningSocket, nullptr);
-    uint8_t address[10];
-    SocketLocalAddress(listener.listeningSocket, address, sizeof address);
-    port = static_cast<uint16_t>(address[8] << 8 | address[9]);
     AppCreate(caller);
     caller.name = PString::From("Carl");
   }
@@ -79,7 +74,7 @@ class CallTest : public ::testing::Test {
     listener.addressBook.InsertItem(std::move(item));
   }
 
-  std::string LoopbackAddress() const { return "127.0.0.1:" + std::to_string(port); }
+  std::string LoopbackAddress() const { return testing::LoopbackTarget(port); }
 
   Call* Dial(const std::string& address, const std::string& login, const LoginKey& key) {
     return PlaceCall(caller, "", 0, address.data(), address.size(), login.data(), login.size(), key);

@@ -16,6 +16,7 @@
 #include "sound/sound_channels.h"
 #include "sound/sound_file.h"
 #include "sound/sound_startup.h"
+#include "tests/app/loopback_listener.h"
 #include "tests/support/alert_capture.h"
 #include "tests/support/loop_pump.h"
 #include "tests/support/scoped_environment.h"
@@ -100,15 +101,10 @@ class ChatCallTest : public ::testing::Test {
   void SetUp() override {
     SoundShutdown();
     driver = std::make_unique<testing::ScopedEnvironment>("SDL_AUDIODRIVER", "dummy");
-    AppCreate(listener);
-    listener.port = 0;
-    listener.upnpOfferAnswered = true;
+    uint16_t port = testing::StartLoopbackListener(listener);
+    ASSERT_NE(port, 0);
     listener.name = PString::From("Lena");
-    AppStart(listener);
-    ASSERT_NE(listener.listeningSocket, nullptr);
-    uint8_t address[10];
-    SocketLocalAddress(listener.listeningSocket, address, sizeof address);
-    std::string target = "127.0.0.1:" + std::to_string(address[8] << 8 | address[9]);
+    std::string target = testing::LoopbackTarget(port);
     AppCreate(caller);
     caller.name = PString::From("Carl");
     PlaceCall(caller, "", 0, target.data(), target.size(), "", 0, GuestKey);

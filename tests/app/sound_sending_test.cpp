@@ -20,6 +20,7 @@
 #include "sound/sound_devices.h"
 #include "sound/sound_file.h"
 #include "sound/sound_startup.h"
+#include "tests/app/loopback_listener.h"
 #include "tests/sound/sound_test_tools.h"
 #include "tests/support/alert_capture.h"
 #include "tests/support/loop_pump.h"
@@ -409,14 +410,9 @@ class SendToCallsTest : public SoundSendingTest {
  protected:
   void SetUp() override {
     SoundSendingTest::SetUp();
-    AppCreate(listener);
-    listener.port = 0;
-    listener.upnpOfferAnswered = true;
-    AppStart(listener);
-    ASSERT_NE(listener.listeningSocket, nullptr);
-    uint8_t address[10];
-    SocketLocalAddress(listener.listeningSocket, address, sizeof address);
-    std::string target = "127.0.0.1:" + std::to_string(address[8] << 8 | address[9]);
+    uint16_t port = testing::StartLoopbackListener(listener);
+    ASSERT_NE(port, 0);
+    std::string target = testing::LoopbackTarget(port);
     AppCreate(app);
     PlaceCall(app, "", 0, target.data(), target.size(), "", 0, GuestKey);
     // The listener has an output for the call once the caller's format has come.

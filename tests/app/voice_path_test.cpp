@@ -21,6 +21,7 @@
 #include "sound/sound_devices.h"
 #include "sound/sound_output.h"
 #include "sound/sound_startup.h"
+#include "tests/app/loopback_listener.h"
 #include "tests/sound/sound_device_fixture.h"
 #include "tests/support/alert_capture.h"
 #include "tests/support/loop_pump.h"
@@ -366,22 +367,16 @@ class VoiceCallTest : public DiskSoundTest {
  protected:
   void SetUp() override {
     DiskSoundTest::SetUp();
-    AppCreate(listener);
-    listener.port = 0;
-    listener.upnpOfferAnswered = true;
+    port = testing::StartLoopbackListener(listener);
+    ASSERT_NE(port, 0);
     listener.ring = 0;
-    AppStart(listener);
-    ASSERT_NE(listener.listeningSocket, nullptr);
-    uint8_t address[10];
-    SocketLocalAddress(listener.listeningSocket, address, sizeof address);
-    port = ReadU16BE(address + 8);
     AppCreate(caller);
     caller.upnpOfferAnswered = true;
     caller.ring = 0;
   }
 
   void Connect() {
-    std::string address = "127.0.0.1:" + std::to_string(port);
+    std::string address = testing::LoopbackTarget(port);
     PlaceCall(caller, "", 0, address.data(), address.size(), "", 0, GuestKey);
     ASSERT_TRUE(PumpUntil([&] {
       return !caller.calls.empty() && !listener.calls.empty() && Outgoing().output && Incoming().output;
