@@ -102,6 +102,9 @@ void HandleCommand(Application& app, const ViewNotice& notice) {
     case CmdCallAddressBookEntry:
       if (NoticeRow(notice.argument2, &row)) CallAddressBookEntry(app, row);
       break;
+    case CmdCallDisconnect:
+      if (NoticeRow(notice.argument, &row) && row < app.calls.size()) CloseCall(app, app.calls[row].get());
+      break;
     case CmdStartRecording:
       StartCapture(app);
       break;

@@ -169,6 +169,22 @@ TEST_F(CallTest, LanWarningUnlessSwitchedOffAndEmptyAddressRaises) {
   EXPECT_EQ(caller.calls.size(), 2u);
 }
 
+TEST_F(CallTest, DisconnectFromTheCallsListClosesThatCallOnBothSides) {
+  Dial(LoopbackAddress(), "", GuestKey);
+  ASSERT_TRUE(PumpUntil([&] { return BothReady(); }));
+  ViewNotice disconnect;
+  disconnect.command = CmdCallDisconnect;
+  for (int32_t row : {-1, 1}) {
+    disconnect.argument = row;
+    HandleCommand(caller, disconnect);
+    EXPECT_EQ(caller.calls.size(), 1u) << "row " << row << " names no call";
+  }
+  disconnect.argument = 0;
+  HandleCommand(caller, disconnect);
+  EXPECT_TRUE(caller.calls.empty());
+  EXPECT_TRUE(PumpUntil([&] { return listener.calls.empty(); }));
+}
+
 TEST_F(CallTest, ShortAndOverlongUserNamesFromThePeer) {
   Dial(LoopbackAddress(), "", GuestKey);
   ASSERT_TRUE(PumpUntil([&] { return BothReady() && caller.calls[0]->name.View() == "Lena"; }));
