@@ -285,9 +285,18 @@ void SetRecordingSource(Application& app, uint16_t index) {
 
 void SetOutputDevice(Application& app, uint32_t device) {
   app.outputDevice = device;
+  // One call whose output cannot open must not keep the others on the old device:
+  // every call is moved, then the first failure is raised.
+  ErrorCode failure = 0;
   for (const std::unique_ptr<Call>& call : app.calls) {
-    if (call->peerRate != 0) OpenCallOutput(app, *call);
+    if (call->peerRate == 0) continue;
+    try {
+      OpenCallOutput(app, *call);
+    } catch (const SError& error) {
+      if (failure == 0) failure = error.code;
+    }
   }
+  if (failure != 0) RaiseError(failure);
 }
 
 void SetCallVolume(Call& call, uint16_t volume) {

@@ -546,6 +546,17 @@ TEST_F(VoiceCallTest, ChangingTheOutputDeviceReopensEveryCallAtFullVolume) {
   SetOutputDevice(listener, 0);
   EXPECT_EQ(listener.calls.back()->output, nullptr);
   EXPECT_NE(Incoming().output, nullptr);
+  // A call at a rate no device takes fails, and the calls after it still move.
+  Call& playing = Incoming();
+  auto unplayable = std::make_unique<Call>(listener);
+  unplayable->peerRate = 0xFFFFFFFF;
+  Call* failing = unplayable.get();
+  listener.calls.insert(listener.calls.begin(), std::move(unplayable));
+  SetCallVolume(playing, 0x3000);
+  EXPECT_NE(RaisedCode([&] { SetOutputDevice(listener, 0); }), 0u);
+  EXPECT_EQ(failing->output, nullptr);
+  ASSERT_NE(playing.output, nullptr);
+  EXPECT_EQ(Volume(playing.output), 0x1000u) << "the call after the failing one was not reopened";
 }
 
 // A sound server of the test's own with two speakers.
