@@ -9,7 +9,6 @@
 #include "app/application.h"
 #include "app/call.h"
 #include "app/settings_store.h"
-#include "base/alert_presenter.h"
 #include "sound/sound_beep.h"
 #include "ui/view_notice.h"
 

@@ -36,7 +36,7 @@ Application::Application() = default;
 Application::~Application() {
   calls.clear();
   SoundCloseInput(capture);
-  PortMapperDestroy(portMapper);
+  portMapper.reset();
   SocketDestroy(listeningSocket);
 }
 

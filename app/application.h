@@ -12,6 +12,7 @@
 #include "base/file_item.h"
 #include "base/memory.h"
 #include "base/pstring.h"
+#include "net/port_mapper.h"
 #include "sound/sound_output.h"
 
 namespace tandrel {
@@ -19,7 +20,6 @@ namespace tandrel {
 struct Window;
 struct AsyncSocket;
 struct SoundInput;
-struct PortMapper;
 struct Appearance;
 struct Alert;
 struct Call;
@@ -80,7 +80,7 @@ struct Application {
   MemBlock captureWorkBuffer;
   uint32_t captureWorkSize = 0;
   AsyncSocket* listeningSocket = nullptr;
-  PortMapper* portMapper = nullptr;  // owned; StartPortMapping replaces it
+  OwnedPortMapper portMapper;  // StartPortMapping replaces it
   // Grows by one per accepted connection; starts at a random value (start-up).
   uint32_t connectionCounter = 0;
 

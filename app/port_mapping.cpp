@@ -30,8 +30,7 @@ void StartPortMapping(Application& app) {
   size_t textLength = FormatNetAddress(address, addressLength < 4 ? addressLength : 4, text, AddressTextMax);
 
   PortMapper* mapper = PortMapperCreate();
-  PortMapperDestroy(app.portMapper);
-  app.portMapper = mapper;
+  app.portMapper.reset(mapper);
   PortMapperSetJournal(mapper, JournalToApplication, &app);
 
   PortMappingRequest request;

@@ -8,7 +8,6 @@
 #include "app/application.h"
 #include "app/call.h"
 #include "app/call_messages.h"
-#include "base/alert_presenter.h"
 #include "base/error.h"
 #include "base/pstring.h"
 #include "net/async_socket.h"

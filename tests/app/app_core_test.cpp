@@ -5,6 +5,7 @@
 #include "app/commands.h"
 #include "base/main_loop.h"
 #include "net/async_socket.h"
+#include "tests/app/loopback_listener.h"
 #include "tests/support/alert_capture.h"
 
 namespace tandrel {
@@ -133,23 +134,12 @@ TEST(AppStart, OffersUpnpUntilTheOfferIsAnswered) {
   EXPECT_EQ(capture.shown().size(), 1u);
 }
 
-}  // namespace
-}  // namespace tandrel
-
-namespace tandrel {
-namespace {
 
 TEST(AppStart, PortInUseShowsTheAlertAndRunsWithoutListening) {
   // Hold a port the way another program would.
   Application holder;
-  AppCreate(holder);
-  holder.port = 0;
-  holder.upnpOfferAnswered = true;
-  AppStart(holder);
-  ASSERT_NE(holder.listeningSocket, nullptr);
-  uint8_t address[10];
-  ASSERT_EQ(SocketLocalAddress(holder.listeningSocket, address, sizeof address), 10u);
-  uint16_t port = static_cast<uint16_t>(address[8] << 8 | address[9]);
+  uint16_t port = testing::StartLoopbackListener(holder);
+  ASSERT_NE(port, 0);
 
   testing::AlertCapture capture;
   Application app;

@@ -192,6 +192,11 @@ TEST_F(CallTest, ShortAndOverlongUserNamesFromThePeer) {
   // 11 bytes: ignored. 70 characters: cut to 63.
   uint8_t shortMessage[11] = {};
   TxpSend(atListener.transport, UserNameMessage, 0, shortMessage, sizeof shortMessage);
+  // A chat line sent after it shows that the short message has been read.
+  std::vector<uint8_t> chat = BuildChat("after", false);
+  TxpSend(atListener.transport, ChatMessage, 0, chat.data(), chat.size());
+  ASSERT_TRUE(PumpUntil([&] { return !caller.chatTranscript.empty(); }));
+  EXPECT_EQ(caller.calls[0]->name.View(), "Lena");
   std::vector<uint8_t> longName(12 + 70, 'z');
   std::fill(longName.begin(), longName.begin() + 12, 0);
   longName[10] = 70;

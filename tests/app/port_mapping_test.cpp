@@ -107,9 +107,9 @@ TEST(StartPortMapping, StartUpAndTheOfferMapTheListeningPortThroughARealGateway)
   EXPECT_NE(listed.find("TCP 10200->10.77.0.2:10200 'Tandrel' ''"), std::string::npos) << listed;
 
   // The offer's "Configure" maps again with a new mapper; the journal goes on.
-  PortMapper* first = app.portMapper;
+  PortMapper* first = app.portMapper.get();
   HandleCommand(app, Command(CmdUpnpConfigure));
-  EXPECT_NE(app.portMapper, first);
+  EXPECT_NE(app.portMapper.get(), first);
   EXPECT_TRUE(testing::PumpUntil([&] { return OneSearch(app.journal).size() >= 2 * road.size(); }, 8000));
   EXPECT_EQ(OneSearch(app.journal), road + road);
   EXPECT_TRUE(capture.shown().empty());

@@ -207,7 +207,6 @@ TEST_F(DiskSoundTest, CaptureShowsItsStateAndKeepsAWorkBuffer) {
   EXPECT_EQ(app.captureWorkSize, 1824u);
   EXPECT_NE(app.captureWorkBuffer, nullptr);
   // A stored source beyond the devices there are records from the first.
-  app.recordingSource = 7;
   HandleCommand(app, ViewNotice{.command = CmdRecordingSource, .argument = 5});
   EXPECT_NE(app.capture, nullptr);
   HandleCommand(app, ViewNotice{.command = CmdStopRecording});
