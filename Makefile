@@ -5,7 +5,8 @@ JOBS      ?= $(shell nproc)
 RELEASE   := build/release
 SANITIZE  := build/sanitize
 FUZZ      := build/fuzz
-CLANGXX   := $(shell command -v clang++ 2>/dev/null)
+# Looked up when a recipe runs, after the bootstrap may have installed clang.
+CLANGXX    = $(shell command -v clang++ 2>/dev/null)
 
 .PHONY: run test setup build build-sanitize build-fuzz fuzz bench clean
 
@@ -13,9 +14,7 @@ run: build
 	$(RELEASE)/tandrel
 
 test: build build-sanitize build-fuzz
-ifneq ($(CLANGXX),)
-	ctest --test-dir $(FUZZ) -L fuzz -j $(JOBS) --output-on-failure
-endif
+	if [ -n "$(CLANGXX)" ]; then ctest --test-dir $(FUZZ) -L fuzz -j $(JOBS) --output-on-failure; fi
 	ctest --test-dir $(RELEASE) -j $(JOBS) --output-on-failure
 	ctest --test-dir $(SANITIZE) -L unit -j $(JOBS) --output-on-failure
 
@@ -31,12 +30,11 @@ build-sanitize: setup
 	cmake --build $(SANITIZE) -j $(JOBS)
 
 build-fuzz: setup
-ifneq ($(CLANGXX),)
-	CC=$(dir $(CLANGXX))clang CXX=$(CLANGXX) cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTANDREL_FUZZ=ON
-	cmake --build $(FUZZ) -j $(JOBS)
-else
-	@echo "clang++ not found: the fuzz targets are not built"
-endif
+	@if [ -z "$(CLANGXX)" ]; then echo "clang++ not found: the fuzz targets are not built"; else \
+	  set -e; \
+	  CC=$(dir $(CLANGXX))clang CXX=$(CLANGXX) cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTANDREL_FUZZ=ON; \
+	  cmake --build $(FUZZ) -j $(JOBS); \
+	fi
 
 # Longer fuzzing by hand: make fuzz TARGET=format_text_fuzz SECONDS=300
 fuzz: build-fuzz

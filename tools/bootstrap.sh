@@ -11,6 +11,7 @@ packages=(
   xvfb xdotool imagemagick sox ffmpeg espeak-ng
   miniupnpd miniupnpc iproute2 nftables
   pulseaudio pulseaudio-utils
+  clang libclang-rt-14-dev
 )
 
 missing=()

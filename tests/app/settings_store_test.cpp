@@ -82,6 +82,7 @@ TEST_F(SettingsStoreTest, AFailedWriteLeavesTheOldFileWhole) {
 TEST_F(SettingsStoreTest, KillingASaveNeverLeavesAFileThatFailsToLoad) {
   for (int round = 0; round < 20; ++round) {
     pid_t saver = fork();
+    ASSERT_GE(saver, 0) << "cannot fork";
     if (saver == 0) {
       Application app;
       for (uint32_t i = 0;; ++i) {
