@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <numbers>
@@ -24,6 +23,7 @@
 #include "sound/adpcm.h"
 #include "sound/resample.h"
 #include "sound/sound_convert.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
@@ -180,30 +180,18 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A folder for ffmpeg's files, removed at the end of the benchmark.
-struct BenchFolder {
-  std::filesystem::path path;
-  BenchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tandrel-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
-  }
-  ~BenchFolder() {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
-  }
-};
-
 // One direction against ffmpeg: each iteration runs the whole ffmpeg process on the
 // hour and then our codec on the same samples in memory; the best of each counts.
 // The iteration time is ours; the counters give both speeds and the ratios.
 void VersusFfmpeg(benchmark::State& state, bool encode) {
-  BenchFolder folder;
-  if (folder.path.empty()) {
+  // ffmpeg's files, removed at the end of the benchmark.
+  testing::TempFolder folder;
+  if (folder.Path().empty()) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  std::string input = (folder.path / (encode ? "hour.s16be" : "hour.ima")).string();
-  std::string output = (folder.path / (encode ? "out.ima" : "out.s16be")).string();
+  std::string input = folder.PathOf(encode ? "hour.s16be" : "hour.ima");
+  std::string output = folder.PathOf(encode ? "out.ima" : "out.s16be");
   const std::vector<uint8_t>& pcm = Hour();
   const std::vector<uint8_t>& coded = HourCoded();
   WriteBytes(input, encode ? pcm : coded);

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "base/byte_order.h"
 #include "base/error.h"
-#include "sound/byte_order.h"
 #include "sound/sound_file.h"
 
 namespace {
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t restSize = size - 1;
   const char* head = (control & 3) == 1 ? "RIFFWAVE" : (control & 3) == 2 ? "FORMAIFF" : nullptr;
   size_t length = restSize + (head && restSize >= 4 ? 8 : 0);
-  std::unique_ptr<uint8_t[]> source(new uint8_t[length + 1]);
+  std::unique_ptr<uint8_t[]> source = std::make_unique<uint8_t[]>(length);
   if (head && restSize >= 4) {
     std::memcpy(source.get(), head, 4);
     std::memcpy(source.get() + 4, rest, 4);  // the container size

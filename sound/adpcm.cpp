@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "base/byte_order.h"
+
 namespace tandrel {
 namespace {
 
@@ -86,15 +88,6 @@ constexpr std::array<int32_t, 16> MakeDecoderIndexAdjust() {
 
 constexpr std::array<int32_t, 16> DecoderIndexAdjust = MakeDecoderIndexAdjust();
 
-int32_t ReadSample(const uint8_t* bytes) {
-  return static_cast<int16_t>(static_cast<uint16_t>((bytes[0] << 8) | bytes[1]));
-}
-
-void WriteSample(uint8_t* bytes, int32_t sample) {
-  bytes[0] = static_cast<uint8_t>(sample >> 8);
-  bytes[1] = static_cast<uint8_t>(sample);
-}
-
 // Saturates to 16 bits: a value that does not survive the round trip through int16
 // is replaced by the limit on its side.
 inline int32_t SaturateSample(int32_t value) {
@@ -149,14 +142,14 @@ size_t AdpcmEncode(AdpcmState& state, const uint8_t* pcm, size_t pcmBytes, uint8
   // out may be pcm: byte k is written after bytes 4k..4k+3 have been read, and no
   // later read looks below 4k + 4.
   for (size_t k = 0; k < pairs; ++k) {
-    int32_t first = ReadSample(pcm + 4 * k);
-    int32_t second = ReadSample(pcm + 4 * k + 2);
+    int32_t first = ReadS16BE(pcm + 4 * k);
+    int32_t second = ReadS16BE(pcm + 4 * k + 2);
     uint32_t high = EncodeSample(first, predictor, entry);
     uint32_t low = EncodeSample(second, predictor, entry);
     out[k] = static_cast<uint8_t>((high << 4) | low);
   }
   if (samples & 1) {
-    uint32_t high = EncodeSample(ReadSample(pcm + 4 * pairs), predictor, entry);
+    uint32_t high = EncodeSample(ReadS16BE(pcm + 4 * pairs), predictor, entry);
     out[pairs] = static_cast<uint8_t>(high << 4);
   }
   state.predictor = predictor;
@@ -169,8 +162,8 @@ size_t AdpcmDecode(AdpcmState& state, const uint8_t* in, size_t inBytes, uint8_t
   int32_t index = ClampIndex(state.index);
   for (size_t k = 0; k < inBytes; ++k) {
     uint32_t byte = in[k];
-    WriteSample(out + 4 * k, DecodeCode(byte >> 4, predictor, index));
-    WriteSample(out + 4 * k + 2, DecodeCode(byte & 15, predictor, index));
+    WriteU16BE(out + 4 * k, static_cast<uint16_t>(DecodeCode(byte >> 4, predictor, index)));
+    WriteU16BE(out + 4 * k + 2, static_cast<uint16_t>(DecodeCode(byte & 15, predictor, index)));
   }
   state.predictor = predictor;
   state.index = index;

@@ -3,21 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "base/error.h"
 
 namespace tandrel {
-namespace {
-
-int32_t ReadSample(const uint8_t* bytes) {
-  return static_cast<int16_t>(static_cast<uint16_t>((bytes[0] << 8) | bytes[1]));
-}
-
-void WriteSample(uint8_t* bytes, int32_t sample) {
-  bytes[0] = static_cast<uint8_t>(sample >> 8);
-  bytes[1] = static_cast<uint8_t>(sample);
-}
-
-}  // namespace
 
 uint32_t SoundScaledSize(uint32_t a, uint32_t b, uint32_t c) {
   if (c == 0) return 0xffffffff;
@@ -52,15 +41,15 @@ size_t SoundResample(uint8_t* destination, size_t capacity, uint32_t destination
     uint64_t i = position >> 32;
     int32_t w = static_cast<int32_t>(static_cast<uint32_t>(position) >> 17);
     int32_t w0 = 0x8000 - w;
-    int32_t mixed = ReadSample(source + 2 * i + 2) * w + ReadSample(source + 2 * i) * w0;
-    WriteSample(destination + 2 * k, mixed >> 15);
+    int32_t mixed = ReadS16BE(source + 2 * i + 2) * w + ReadS16BE(source + 2 * i) * w0;
+    WriteU16BE(destination + 2 * k, static_cast<uint16_t>(mixed >> 15));
     position += step;
   }
   // The last source sample fades into the silence that follows it.
   for (; k < count && (position >> 32) == lastPair; ++k) {
     int32_t w = static_cast<int32_t>(static_cast<uint32_t>(position) >> 17);
-    int32_t mixed = ReadSample(source + 2 * lastPair) * (0x8000 - w);
-    WriteSample(destination + 2 * k, mixed >> 15);
+    int32_t mixed = ReadS16BE(source + 2 * lastPair) * (0x8000 - w);
+    WriteU16BE(destination + 2 * k, static_cast<uint16_t>(mixed >> 15));
     position += step;
   }
   if (k < count) std::memset(destination + 2 * k, 0, 2 * (count - k));

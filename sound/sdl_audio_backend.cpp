@@ -9,7 +9,6 @@ class AudioDevice {
   SDL_AudioDeviceID id = 0;
   AudioDeviceFill fill = nullptr;
   void* context = nullptr;
-  size_t bufferBytes = 0;
 };
 
 namespace {
@@ -64,7 +63,7 @@ bool AudioBackendName(bool capture, uint32_t index, std::string& name) {
   return true;
 }
 
-AudioDevicePtr AudioDeviceOpen(bool capture, int32_t index, const AudioDeviceSpec& request, AudioDeviceFill fill,
+AudioDevicePtr AudioDeviceOpen(bool capture, int32_t index, const SoundFormat& request, AudioDeviceFill fill,
                                void* context) {
   if (state != BackendState::Running || !fill || request.rate == 0 || request.rate > INT32_MAX) return nullptr;
   if (request.bits != 8 && request.bits != 16) return nullptr;
@@ -87,7 +86,6 @@ AudioDevicePtr AudioDeviceOpen(bool capture, int32_t index, const AudioDeviceSpe
   // No change allowed: SDL converts between this format and the hardware's.
   device->id = SDL_OpenAudioDevice(index >= 0 ? name.c_str() : nullptr, capture ? 1 : 0, &wanted, &obtained, 0);
   if (device->id == 0) return nullptr;  // the closer only frees a record without a device
-  device->bufferBytes = obtained.size;
   return device;
 }
 
@@ -95,14 +93,10 @@ void AudioDeviceResume(AudioDevice* device) {
   if (device) SDL_PauseAudioDevice(device->id, 0);
 }
 
-size_t AudioDeviceBufferBytes(const AudioDevice* device) { return device ? device->bufferBytes : 0; }
-
 void AudioDeviceCloser::operator()(AudioDevice* device) const {
   if (!device) return;
   if (device->id != 0) SDL_CloseAudioDevice(device->id);
   delete device;
 }
-
-std::string AudioBackendLastError() { return SDL_GetError(); }
 
 }  // namespace tandrel

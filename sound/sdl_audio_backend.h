@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "sound/sound_format.h"
+
 namespace tandrel {
 
 // Starts SDL's audio subsystem with the driver SDL chooses (SDL_AUDIODRIVER decides
@@ -30,12 +32,6 @@ bool AudioBackendName(bool capture, uint32_t index, std::string& name);
 // pace, a playback stream is then discarded and a capture stream holds silence.
 using AudioDeviceFill = void (*)(void* context, uint8_t* stream, size_t length, bool deviceLost);
 
-struct AudioDeviceSpec {
-  uint32_t rate = 0;
-  uint16_t channels = 0;  // 1 or 2
-  uint16_t bits = 0;      // 8: unsigned, 16: signed little-endian
-};
-
 class AudioDevice;
 struct AudioDeviceCloser {
   // Stops the device; once it returns, the fill function is not running and will not
@@ -44,17 +40,12 @@ struct AudioDeviceCloser {
 };
 using AudioDevicePtr = std::unique_ptr<AudioDevice, AudioDeviceCloser>;
 
-// Opens device index (-1: the system's default) for exactly the given format; SDL
-// converts to whatever the hardware takes. The device starts paused. Null when it
+// Opens device index (-1: the system's default) for exactly the given format, in the
+// device's encodings (8 bits unsigned, 16 bits signed little-endian; 1 or 2 channels);
+// SDL converts to whatever the hardware takes. The device starts paused. Null when it
 // cannot be opened (no backend, no such device, refused).
-AudioDevicePtr AudioDeviceOpen(bool capture, int32_t index, const AudioDeviceSpec& request, AudioDeviceFill fill,
+AudioDevicePtr AudioDeviceOpen(bool capture, int32_t index, const SoundFormat& request, AudioDeviceFill fill,
                                void* context);
 // Starts the fill calls.
 void AudioDeviceResume(AudioDevice* device);
-// Bytes per device buffer: how much one fill call moves.
-size_t AudioDeviceBufferBytes(const AudioDevice* device);
-
-// The reason of the last failure, for diagnostics.
-std::string AudioBackendLastError();
-
 }  // namespace tandrel

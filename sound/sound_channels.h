@@ -24,7 +24,6 @@ constexpr uint32_t SoundSlotsMax = 128;
 class SlotRing {
  public:
   bool Empty() const { return count == 0; }
-  uint32_t Count() const { return count; }
   uint8_t Front() const { return numbers[first]; }
   void Push(uint8_t slot) { numbers[(first + count++) % SoundSlotsMax] = slot; }
   void Pop() {

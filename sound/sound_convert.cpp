@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "base/error.h"
 #include "sound/resample.h"
 
@@ -11,15 +12,6 @@ namespace {
 
 void CheckBuffer(const void* buffer, size_t length) {
   if (!buffer && length) RaiseError(ErrInvalidValue);
-}
-
-int32_t ReadSample(const uint8_t* bytes) {
-  return static_cast<int16_t>(static_cast<uint16_t>((bytes[0] << 8) | bytes[1]));
-}
-
-void WriteSample(uint8_t* bytes, int32_t sample) {
-  bytes[0] = static_cast<uint8_t>(sample >> 8);
-  bytes[1] = static_cast<uint8_t>(sample);
 }
 
 void FlipSignBits(uint8_t* buffer, size_t length) {
@@ -33,8 +25,8 @@ void SwapSampleBytes(uint8_t* buffer, size_t length) {
 void MixToMono(uint8_t* destination, const uint8_t* source, size_t frames) {
   // destination may be source: frame k is read from 4k before sample k is written at 2k.
   for (size_t k = 0; k < frames; ++k) {
-    int32_t sum = ReadSample(source + 4 * k) + ReadSample(source + 4 * k + 2);
-    WriteSample(destination + 2 * k, sum / 2);
+    int32_t sum = ReadS16BE(source + 4 * k) + ReadS16BE(source + 4 * k + 2);
+    WriteU16BE(destination + 2 * k, static_cast<uint16_t>(sum / 2));
   }
 }
 
@@ -54,7 +46,7 @@ uint64_t SumMagnitudes(const uint8_t* buffer, size_t samples) {
     const uint8_t* p = buffer + 2 * i;
     for (size_t s = 0; s < steps; ++s, p += 2 * LevelLanes) {
       for (size_t lane = 0; lane < LevelLanes; ++lane) {
-        int32_t sample = static_cast<int16_t>(static_cast<uint16_t>((p[2 * lane] << 8) | p[2 * lane + 1]));
+        int32_t sample = ReadS16BE(p + 2 * lane);
         lanes[lane] += static_cast<uint32_t>(sample < 0 ? -sample : sample);
       }
     }
@@ -62,7 +54,7 @@ uint64_t SumMagnitudes(const uint8_t* buffer, size_t samples) {
     i += steps * LevelLanes;
   }
   for (; i < samples; ++i) {
-    int32_t sample = ReadSample(buffer + 2 * i);
+    int32_t sample = ReadS16BE(buffer + 2 * i);
     total += static_cast<uint32_t>(sample < 0 ? -sample : sample);
   }
   return total;
@@ -90,14 +82,8 @@ void SoundToDevice(uint8_t* buffer, size_t length, uint32_t bits) {
   }
 }
 
-void SoundFromDevice(uint8_t* buffer, size_t length, uint32_t bits) {
-  CheckBuffer(buffer, length);
-  if (bits == 8) {
-    FlipSignBits(buffer, length);
-  } else if (bits == 16) {
-    SwapSampleBytes(buffer, length);
-  }
-}
+// Flipping the sign bit and swapping the bytes each undo themselves.
+void SoundFromDevice(uint8_t* buffer, size_t length, uint32_t bits) { SoundToDevice(buffer, length, bits); }
 
 SoundBuffer SoundWiden(const uint8_t* buffer, size_t length) {
   CheckBuffer(buffer, length);
@@ -140,9 +126,9 @@ void SoundApplyVolume(uint8_t* destination, const uint8_t* source, size_t length
   if (bits == 16) {
     size_t samples = length / 2;
     for (size_t i = 0; i < samples; ++i) {
-      int32_t scaled = ReadSample(source + 2 * i) * gain / 4096;
+      int32_t scaled = ReadS16BE(source + 2 * i) * gain / 4096;
       if (clip) scaled = std::clamp(scaled, -32768, 32767);
-      WriteSample(destination + 2 * i, scaled);
+      WriteU16BE(destination + 2 * i, static_cast<uint16_t>(scaled));
     }
     // A trailing odd byte is no sample; it is carried over as it is.
     if (length & 1) destination[length - 1] = source[length - 1];

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "base/error.h"
-#include "sound/byte_order.h"
 #include "sound/sound_convert.h"
 
 namespace tandrel {
@@ -143,20 +143,6 @@ SoundDescription WalkAiff(const uint8_t* bytes, uint32_t available, uint32_t tot
   return sound;
 }
 
-// The 48-byte header of a sound made from a WAV or AIFF file.
-uint32_t WriteFileHeader(const SoundDescription& sound, uint8_t* header) {
-  std::memset(header, 0, SoundHeaderFixedLength);
-  WriteU32BE(header + SoundHeaderMagicAt, SoundHeaderMagic);
-  WriteU16BE(header + SoundHeaderVersionAt, 1);
-  header[SoundHeaderChannelsAt] = static_cast<uint8_t>(sound.channels);
-  header[SoundHeaderBitsAt] = static_cast<uint8_t>(sound.bits);
-  WriteU32BE(header + SoundHeaderRateAt, sound.rate);
-  WriteU32BE(header + SoundHeaderSampleCountAt, sound.dataLength / (sound.bits / 8));
-  WriteU32BE(header + SoundHeaderDataLengthAt, sound.dataLength);
-  WriteU16BE(header + SoundHeaderLengthAt, SoundHeaderFixedLength);
-  return SoundHeaderFixedLength;
-}
-
 struct ParseResult {
   uint32_t headerLength;
   uint32_t dataOffset;
@@ -220,13 +206,14 @@ ParseResult Parse(const uint8_t* bytes, uint32_t available, uint32_t total, uint
     SoundEncoding size = sound.bits == 8    ? SoundEncoding8Bit | SoundEncodingUnsigned
                          : sound.bits == 16 ? SoundEncoding16Bit | SoundEncodingLittleEndian
                                             : 0;
-    return {WriteFileHeader(sound, header), sound.dataOffset, sound.dataLength, size | ChannelFlags(sound.channels)};
+    return {SoundWriteHeader(header, sound.channels, sound.bits, sound.rate, sound.dataLength), sound.dataOffset,
+            sound.dataLength, size | ChannelFlags(sound.channels)};
   }
   if (available >= 12 && HasId(bytes, "FORM") && HasId(bytes + 8, "AIFF")) {
     CheckHeaderRoom(header, headerCapacity);
     SoundDescription sound = WalkAiff(bytes, available, total);
-    return {WriteFileHeader(sound, header), sound.dataOffset, sound.dataLength,
-            SizeFlags(sound.bits) | ChannelFlags(sound.channels)};
+    return {SoundWriteHeader(header, sound.channels, sound.bits, sound.rate, sound.dataLength), sound.dataOffset,
+            sound.dataLength, SizeFlags(sound.bits) | ChannelFlags(sound.channels)};
   }
   if (available >= 16 && ReadU32BE(bytes) == SoundHeaderMagic && ReadU16BE(bytes + SoundHeaderVersionAt) < 256) {
     CheckHeaderRoom(header, headerCapacity);
@@ -236,6 +223,19 @@ ParseResult Parse(const uint8_t* bytes, uint32_t available, uint32_t total, uint
 }
 
 }  // namespace
+
+uint32_t SoundWriteHeader(uint8_t* header, uint32_t channels, uint32_t bits, uint32_t rate, uint32_t dataLength) {
+  std::memset(header, 0, SoundHeaderFixedLength);
+  WriteU32BE(header + SoundHeaderMagicAt, SoundHeaderMagic);
+  WriteU16BE(header + SoundHeaderVersionAt, 1);
+  header[SoundHeaderChannelsAt] = static_cast<uint8_t>(channels);
+  header[SoundHeaderBitsAt] = static_cast<uint8_t>(bits);
+  WriteU32BE(header + SoundHeaderRateAt, rate);
+  WriteU32BE(header + SoundHeaderSampleCountAt, dataLength / (bits / 8));
+  WriteU32BE(header + SoundHeaderDataLengthAt, dataLength);
+  WriteU16BE(header + SoundHeaderLengthAt, SoundHeaderFixedLength);
+  return SoundHeaderFixedLength;
+}
 
 uint32_t SoundParseHeader(const uint8_t* bytes, uint32_t available, uint32_t total, uint8_t* header,
                           uint32_t headerCapacity, uint32_t* dataOffset, uint32_t* dataLength,

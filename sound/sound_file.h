@@ -43,6 +43,10 @@ struct SoundImage {
   size_t length = 0;
 };
 
+// Writes the 48-byte header of uncompressed samples with no extra items; the sample
+// count is dataLength over the sample size (bits 8 or 16). Returns the header length.
+uint32_t SoundWriteHeader(uint8_t* header, uint32_t channels, uint32_t bits, uint32_t rate, uint32_t dataLength);
+
 // Recognises a WAV, AIFF or %SND source from its first available bytes (a file's
 // first 8192, or a whole pasted sound); total is the size of the whole source and
 // bounds the data. Writes the normalized %SND header into header (room for at least

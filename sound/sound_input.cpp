@@ -138,7 +138,7 @@ void SoundStartInput(SoundInput* input) {
   MemBlock buffers[SoundSlotsMax];
   for (uint32_t i = 0; i < count; ++i) buffers[i] = MemBlockAllocate(input->blockSize);
 
-  AudioDeviceSpec request{input->rate, input->channels, input->bits};
+  SoundFormat request{input->rate, input->channels, input->bits};
   AudioDevicePtr device = AudioDeviceOpen(true, input->deviceIndex, request, FillInput, input);
   if (!device) RaiseError(ErrSoundInput);
   {

@@ -173,7 +173,7 @@ SoundOutput* SoundOpenOutput(SoundOutputCallback callback, void* userData, uint3
   output->channels = static_cast<uint16_t>(channels);
   output->slotCount = (flags & SoundOutputManySlots) ? SoundSlotsMax : 2;
 
-  AudioDeviceSpec request{rate, static_cast<uint16_t>(channels), static_cast<uint16_t>(bits)};
+  SoundFormat request{rate, static_cast<uint16_t>(channels), static_cast<uint16_t>(bits)};
   int32_t index = device == SoundDefaultDevice ? -1 : static_cast<int32_t>(device & SoundDeviceNumberMask);
   output->device = AudioDeviceOpen(false, index, request, FillOutput, output.get());
   if (!output->device) RaiseError(ErrSoundOutput);

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "base/byte_order.h"
 #include "base/error.h"
-#include "sound/byte_order.h"
 #include "sound/sound_convert.h"
 #include "sound/sound_file.h"
 #include "sound_test_tools.h"

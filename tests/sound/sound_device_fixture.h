@@ -3,51 +3,39 @@
 // with null sinks, started and stopped by the test itself.
 #pragma once
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <optional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "sound/sound_startup.h"
 #include "tests/sound/sound_test_tools.h"
-
-extern char** environ;
+#include "tests/support/scoped_environment.h"
 
 namespace tandrel::sound_test {
 
-// Sets environment variables for one test and puts the old values back afterwards.
-class ScopedEnvironment {
+// The environment variables a test sets, each put back as it was when the test ends;
+// the latest goes first, so a variable set twice gets its first value back.
+class EnvironmentChanges {
  public:
-  ~ScopedEnvironment() {
-    for (auto& [name, old] : saved_) {
-      if (old)
-        setenv(name.c_str(), old->c_str(), 1);
-      else
-        unsetenv(name.c_str());
-    }
+  ~EnvironmentChanges() {
+    while (!changes_.empty()) changes_.pop_back();
   }
   void Set(const std::string& name, const std::string& value) {
-    if (!saved_.count(name)) {
-      const char* old = std::getenv(name.c_str());
-      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-    }
-    setenv(name.c_str(), value.c_str(), 1);
+    changes_.push_back(std::make_unique<testing::ScopedEnvironment>(name.c_str(), value.c_str()));
   }
 
  private:
-  std::map<std::string, std::optional<std::string>> saved_;
+  std::vector<std::unique_ptr<testing::ScopedEnvironment>> changes_;
 };
 
 // The sound layer runs on the driver a test chooses and is shut down after it, so
@@ -61,7 +49,7 @@ class SoundDriverTest : public ::testing::Test {
   void TearDown() override { SoundShutdown(); }
 
   TempFolder folder;
-  ScopedEnvironment environment;
+  EnvironmentChanges environment;
 };
 
 // SDL's disk driver: every output device writes played.raw, every capture device
@@ -76,35 +64,6 @@ class DiskSoundTest : public SoundDriverTest {
   std::string PlayedFile() const { return folder.PathOf("played.raw"); }
   std::string CapturedFile() const { return folder.PathOf("captured.raw"); }
 };
-
-// Starts a program with an argument vector and extra environment; its output goes
-// to log. Returns the process id, or -1.
-inline pid_t SpawnProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
-                          const std::string& log) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> environmentText(extraEnvironment);
-  for (char** each = environ; *each; ++each) environmentText.push_back(*each);
-  std::vector<char*> envp;
-  for (std::string& entry : environmentText) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  // A session of its own: the terminal's signals stay with the test.
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-  pid_t pid = -1;
-  int failed = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  return failed ? -1 : pid;
-}
 
 // Ends a process the test started, by its id.
 inline void EndProgram(pid_t pid) {
@@ -191,7 +150,7 @@ class PulseServer {
   }
 
   // The environment under which this process's sound layer uses the server.
-  void UseFromThisProcess(ScopedEnvironment& environment) const {
+  void UseFromThisProcess(EnvironmentChanges& environment) const {
     environment.Set("SDL_AUDIODRIVER", "pulseaudio");
     environment.Set("SDL_AUDIO_INCLUDE_MONITORS", "1");
     for (const std::string& entry : ClientEnvironment()) {
@@ -216,11 +175,7 @@ class PulseServer {
   }
 
   int RunClient(const std::vector<std::string>& arguments) const {
-    pid_t pid = SpawnProgram(arguments, ClientEnvironment(), folder_.PathOf("client.log"));
-    if (pid < 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    return RunTool(arguments, folder_.PathOf("client.log"), ClientEnvironment());
   }
 
   bool Answers() const { return RunClient({"pactl", "info"}) == 0; }

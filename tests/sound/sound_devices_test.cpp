@@ -40,7 +40,7 @@ TEST(SoundDeviceName, SystemNamesBecomeShortWindows1252Names) {
       {"\xe2\x82\xac \xe2\x80\x9cUSB\xe2\x80\x9d \xe2\x84\xa2", "\x80 \x93USB\x94 \x99"},
       {"\xe6\x97\xa5\xe6\x9c\xac", "??"},                   // no such characters in the code page
       {"bad \xff\xc3 end", "bad ?? end"},                    // malformed bytes
-      {"\xc0\xaf \xed\xa0\x80", "? ?"},                      // an overlong form and a surrogate
+      {"\xc0\xaf \xed\xa0\x80", "?? ???"},                   // an overlong form and a surrogate, byte by byte
       {"\xf0\x9f\x8e\xa4 mic", "? mic"},                     // beyond the basic plane
       {"", "unknown"},
       {nullptr, "unknown"},

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "base/error.h"
-#include "sound/byte_order.h"
 #include "tests/support/raised_code.h"
 
 namespace tandrel {

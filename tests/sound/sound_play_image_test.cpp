@@ -8,6 +8,7 @@
 #include "base/byte_order.h"
 #include "sound/builtin_sounds.h"
 #include "sound/sound_channels.h"
+#include "sound/sound_file.h"
 #include "tests/sound/sound_device_fixture.h"
 #include "tests/support/loop_pump.h"
 #include "tests/support/raised_code.h"
@@ -23,14 +24,7 @@ using testing::RaisedCode;
 // A %SND image of 8-bit mono samples at 11025 Hz with a 48-byte header.
 std::vector<uint8_t> Image(const std::vector<uint8_t>& samples, uint32_t declaredLength) {
   std::vector<uint8_t> image(48 + samples.size(), 0);
-  WriteU32BE(&image[0], 0x25534e44);
-  WriteU16BE(&image[4], 1);
-  image[6] = 1;
-  image[7] = 8;
-  WriteU32BE(&image[8], 11025);
-  WriteU32BE(&image[12], declaredLength);
-  WriteU32BE(&image[20], declaredLength);
-  WriteU16BE(&image[40], 48);
+  SoundWriteHeader(image.data(), 1, 8, 11025, declaredLength);
   for (size_t i = 0; i < samples.size(); ++i) image[48 + i] = samples[i];
   return image;
 }

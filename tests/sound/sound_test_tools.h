@@ -48,21 +48,41 @@ inline bool HaveTool(const std::string& name) {
 #define ASSERT_TOOL(name) \
   ASSERT_TRUE(::tandrel::sound_test::HaveTool(name)) << (name) << " is not installed (make test installs it)"
 
-// Runs a program with the given arguments, its output sent to a log file beside it;
-// returns the exit status (or -1 when it could not be started or was killed).
-inline int RunTool(const std::vector<std::string>& arguments, const std::string& log = "/dev/null") {
+// Starts a program with the given arguments and extra environment entries (ahead of
+// this process's own), its output appended to log. Returns the process id, or -1.
+inline pid_t SpawnProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
+                          const std::string& log) {
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  std::vector<std::string> environmentText(extraEnvironment);
+  for (char** each = environ; *each; ++each) environmentText.push_back(*each);
+  std::vector<char*> envp;
+  for (std::string& entry : environmentText) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = 0;
-  int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  // A session of its own: the terminal's signals stay with the test.
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  pid_t pid = -1;
+  int failed = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (failed) return -1;
+  posix_spawnattr_destroy(&attributes);
+  return failed ? -1 : pid;
+}
+
+// Runs a program to its end, as SpawnProgram starts it; returns the exit status (or -1
+// when it could not be started or was killed).
+inline int RunTool(const std::vector<std::string>& arguments, const std::string& log = "/dev/null",
+                   const std::vector<std::string>& extraEnvironment = {}) {
+  pid_t pid = SpawnProgram(arguments, extraEnvironment, log);
+  if (pid < 0) return -1;
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);

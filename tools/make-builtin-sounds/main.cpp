@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "sound/byte_order.h"
 #include "sound/sound_file.h"
 
 namespace tandrel {
@@ -100,15 +99,7 @@ std::vector<double> ChatBlip(uint32_t rate, size_t count) {
 std::vector<uint8_t> MakeImage(const std::vector<double>& samples, uint32_t rate) {
   uint32_t count = static_cast<uint32_t>(samples.size());
   std::vector<uint8_t> image(SoundHeaderFixedLength + count, 0);
-  uint8_t* header = image.data();
-  WriteU32BE(header + SoundHeaderMagicAt, SoundHeaderMagic);
-  WriteU16BE(header + SoundHeaderVersionAt, 1);
-  header[SoundHeaderChannelsAt] = 1;
-  header[SoundHeaderBitsAt] = 8;
-  WriteU32BE(header + SoundHeaderRateAt, rate);
-  WriteU32BE(header + SoundHeaderSampleCountAt, count);
-  WriteU32BE(header + SoundHeaderDataLengthAt, count);
-  WriteU16BE(header + SoundHeaderLengthAt, SoundHeaderFixedLength);
+  SoundWriteHeader(image.data(), 1, 8, rate, count);
   for (uint32_t i = 0; i < count; ++i) {
     long value = std::lround(samples[i] * 127);
     image[SoundHeaderFixedLength + i] = static_cast<uint8_t>(static_cast<int8_t>(std::clamp(value, -128L, 127L)));
