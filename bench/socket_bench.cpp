@@ -23,6 +23,7 @@
 
 #include "base/main_loop.h"
 #include "net/async_socket.h"
+#include "net/net_address.h"
 
 namespace tandrel {
 namespace {
@@ -59,7 +60,7 @@ uint16_t PortOfFd(int fd) {
 uint16_t PortOf(AsyncSocket* socket) {
   uint8_t address[10];
   SocketLocalAddress(socket, address, sizeof address);
-  return static_cast<uint16_t>(address[8] << 8 | address[9]);
+  return NetAddressPort(address);
 }
 
 void PlainOptions(int fd) {

@@ -16,6 +16,7 @@
 #include "base/main_loop.h"
 #include "net/async_socket.h"
 #include "net/login_key.h"
+#include "net/net_address.h"
 #include "net/txp_cipher.h"
 #include "net/txp_connection.h"
 #include "net/txp_message.h"
@@ -82,7 +83,7 @@ class Listener {
     SocketListen(socket_, 0);
     uint8_t address[NetAddressSize] = {};
     SocketLocalAddress(socket_, address, sizeof address);
-    text_ = "127.0.0.1:" + std::to_string(address[8] << 8 | address[9]);
+    text_ = "127.0.0.1:" + std::to_string(NetAddressPort(address));
   }
   ~Listener() { SocketDestroy(socket_); }
 
@@ -134,7 +135,9 @@ Listener& SharedListener() {
   return *listener;
 }
 
-// Raw Twofish on the same bytes, in MB/s: one encryption and one decryption.
+// Raw Twofish on the same bytes, in MB/s: one encryption and one decryption. Reported
+// beside each transport figure, so it is measured here rather than as a benchmark of
+// its own.
 double RawTwofishMBps(size_t payload) {
   static std::vector<std::pair<size_t, double>> measured;
   for (auto& [size, speed] : measured) {
@@ -197,22 +200,6 @@ void BM_TxpThroughput(benchmark::State& state) {
   state.counters["txp_vs_raw"] = transport / raw;
 }
 BENCHMARK(BM_TxpThroughput)->Arg(2760)->Arg(65536)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-void BM_RawTwofish(benchmark::State& state) {
-  size_t payload = static_cast<size_t>(state.range(0));
-  uint8_t keyBytes[TwofishKeySize] = {};
-  TwofishKey key;
-  TwofishSetKey(&key, keyBytes);
-  size_t blocks = (payload + 15) / 16 + 1;
-  std::vector<uint8_t> bytes(blocks * 16, 0x5A);
-  for (auto _ : state) {
-    TwofishEncrypt(key, bytes.data(), bytes.data(), blocks);
-    TwofishDecrypt(key, bytes.data(), bytes.data(), blocks);
-    benchmark::DoNotOptimize(bytes.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * payload));
-}
-BENCHMARK(BM_RawTwofish)->Arg(2760)->Arg(65536);
 
 void BM_TxpHandshake(benchmark::State& state) {
   for (auto _ : state) {

@@ -22,6 +22,7 @@
 #include "base/main_thread_calls.h"
 #include "net/async_socket.h"
 #include "net/login_key.h"
+#include "net/net_address.h"
 #include "net/txp_connection.h"
 #include "net/txp_connection_record.h"
 #include "net/txp_hello.h"
@@ -91,7 +92,7 @@ Endpoints& Setup() {
     SocketListen(made.listener, 0);
     uint8_t address[NetAddressSize] = {};
     SocketLocalAddress(made.listener, address, sizeof address);
-    made.listenerPort = static_cast<uint16_t>(address[8] << 8 | address[9]);
+    made.listenerPort = NetAddressPort(address);
     made.plainListener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in local = Loopback(0);
     bind(made.plainListener, reinterpret_cast<sockaddr*>(&local), sizeof local);

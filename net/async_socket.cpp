@@ -40,10 +40,10 @@ uint32_t NextSocketId() {
 
 void Unlink(AsyncSocket* socket) {
   SocketLayer& layer = Layer();
-  AsyncSocket** link = &layer.sockets;
-  while (*link && *link != socket) link = &(*link)->next;
-  if (*link) *link = socket->next;
+  (socket->prev ? socket->prev->next : layer.sockets) = socket->next;
+  (socket->next ? socket->next->prev : layer.lastSocket) = socket->prev;
   socket->next = nullptr;
+  socket->prev = nullptr;
   layer.byId.erase(socket->id);
   layer.live.erase(socket);
 }
@@ -62,11 +62,12 @@ AsyncSocket* AddSocket(int fd, SocketCallback callback, void* context, bool data
   socket->context = context;
   socket->datagram = datagram;
   socket->hasConnection = connected;
-  AsyncSocket** link = &Layer().sockets;
-  while (*link) link = &(*link)->next;
-  *link = socket;
-  Layer().byId.emplace(socket->id, socket);
-  Layer().live.insert(socket);
+  SocketLayer& layer = Layer();
+  socket->prev = layer.lastSocket;
+  (layer.lastSocket ? layer.lastSocket->next : layer.sockets) = socket;
+  layer.lastSocket = socket;
+  layer.byId.emplace(socket->id, socket);
+  layer.live.insert(socket);
   socket->tag = SocketTag;
   if (SocketInterest(socket) != 0) {
     SocketRearm(socket);
@@ -78,8 +79,6 @@ AsyncSocket* AddSocket(int fd, SocketCallback callback, void* context, bool data
   }
   return socket;
 }
-
-bool AliveForClose(const AsyncSocket* socket) { return SocketInList(socket) && socket->tag == SocketTag; }
 
 void CancelConnectLookup(AsyncSocket* socket) {
   if (socket->lookupHandle) HostLookupCancel(socket->lookupHandle);
@@ -179,10 +178,7 @@ void SocketListen(AsyncSocket* socket, uint16_t port) {
   local.sin_port = htons(port);
   local.sin_addr.s_addr = htonl(INADDR_ANY);
   if (bind(socket->fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) RaiseLastSocketError();
-  if (!socket->datagram) {
-    if (listen(socket->fd, ListenBacklog) != 0) RaiseLastSocketError();
-    socket->listener = true;
-  }
+  if (!socket->datagram && listen(socket->fd, ListenBacklog) != 0) RaiseLastSocketError();
   socket->state = SocketListening;
   SocketRearm(socket);
 }
@@ -228,7 +224,7 @@ void SocketConnect(AsyncSocket* socket, const void* address, size_t addressLengt
 }
 
 void SocketClose(AsyncSocket* socket) {
-  if (!AliveForClose(socket) || socket->state == SocketClosed) return;
+  if (!SocketAlive(socket) || socket->state == SocketClosed) return;
   if (socket->sendQueue.Empty()) {
     CancelConnectLookup(socket);
     ShutDownBoth(socket);
@@ -240,7 +236,7 @@ void SocketClose(AsyncSocket* socket) {
 }
 
 void SocketAbort(AsyncSocket* socket) {
-  if (!AliveForClose(socket) || socket->state == SocketClosed) return;
+  if (!SocketAlive(socket) || socket->state == SocketClosed) return;
   ShutDownBoth(socket);
   CancelConnectLookup(socket);
   SetCloseReason(socket, ErrNetLocalClosed);

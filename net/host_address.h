@@ -4,8 +4,6 @@
 // since the hosts file usually maps it to a loopback address that no peer can use.
 #pragma once
 
-#include <net/if.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -113,7 +113,9 @@ uint32_t HostLookupStart(const char* name, size_t length, MainThreadFunction don
   std::lock_guard guard(service->lock);
   uint32_t handle = ++service->lastHandle;
   if (handle == 0) handle = ++service->lastHandle;
-  if (service->idle == 0 && service->workers < MaxWorkers) {
+  // Idle only drops once a woken worker takes its request, so requests already waiting
+  // have claimed that many idle workers.
+  if (service->waiting.size() >= service->idle && service->workers < MaxWorkers) {
     try {
       std::thread(RunWorker, service).detach();
       ++service->workers;

@@ -46,8 +46,7 @@ size_t ParseNetAddress(const char* text, size_t length, uint8_t* address) {
     for (++position; position < length && IsDigit(static_cast<uint8_t>(text[position])); ++position) {
       port = port * 10 + (text[position] - '0');
     }
-    bytes[8] = static_cast<uint8_t>(port >> 8);
-    bytes[9] = static_cast<uint8_t>(port);
+    SetNetAddressPort(bytes, static_cast<uint16_t>(port));  // its low 16 bits
   }
   std::memcpy(address, bytes, NetAddressSize);
   return NetAddressSize;
@@ -65,8 +64,7 @@ size_t FormatNetAddress(const uint8_t* address, size_t length, char* text, size_
   }
   if (length >= NetAddressSize) {
     buffer[used++] = ':';
-    uint32_t port = (static_cast<uint32_t>(address[8]) << 8) | address[9];
-    used += FormatNumber(port, buffer + used, sizeof buffer - used, 0);
+    used += FormatNumber(NetAddressPort(address), buffer + used, sizeof buffer - used, 0);
   }
   size_t written = std::min(used, capacity);
   std::memcpy(text, buffer, written);

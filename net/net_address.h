@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/byte_order.h"
+
 namespace tandrel {
 
 constexpr size_t NetAddressSize = 10;
@@ -16,6 +18,10 @@ constexpr size_t HostNameCapacity = 255;
 struct NetAddress {
   uint8_t bytes[NetAddressSize] = {};
 };
+
+// The port of a 10-byte NetAddress, in host order.
+inline uint16_t NetAddressPort(const uint8_t* address) { return ReadU16BE(address + 8); }
+inline void SetNetAddressPort(uint8_t* address, uint16_t port) { WriteU16BE(address + 8, port); }
 
 // Reads "a.b.c.d:port" after leading blanks and line breaks. Each dotted number is
 // kept as one byte (no range check), at most 8 of them. Writes all 10 bytes and

@@ -125,7 +125,7 @@ void HandleReadiness(AsyncSocket* socket, uint32_t bits, bool nudge) {
     if (error != 0 && socket->hangupError == 0) socket->hangupError = error;
   }
   if ((bits & EPOLLOUT) && !socket->sendQueue.Empty()) SocketFlush(socket);
-  if (socket->listener && socket->state == SocketListening && (bits & EPOLLIN)) {
+  if (!socket->datagram && socket->state == SocketListening && (bits & EPOLLIN)) {
     Notify(socket, EventIncoming);
     if (!StillThere()) return;
   }

@@ -27,10 +27,11 @@ AsyncSocket* FindSocketById(uint32_t id) {
 
 bool SocketInList(const AsyncSocket* socket) { return socket && layer.live.contains(socket); }
 
+bool SocketAlive(const AsyncSocket* socket) { return SocketInList(socket) && socket->tag == SocketTag; }
+
 AsyncSocket* CheckedSocket(const AsyncSocket* socket) {
   if (!socket) RaiseError(ErrInvalidValue);
-  // The list is asked first so that a destroyed record is never read.
-  if (!SocketInList(socket) || socket->tag != SocketTag) RaiseError(ErrInvalidObject);
+  if (!SocketAlive(socket)) RaiseError(ErrInvalidObject);
   return const_cast<AsyncSocket*>(socket);
 }
 
@@ -48,7 +49,7 @@ uint32_t SocketInterest(const AsyncSocket* socket) {
   uint32_t reading = socket->readWaiting ? 0u : In;
   if (socket->connectInFlight) return Out;
   if (socket->datagram) return socket->state == SocketClosed ? 0u : reading;
-  if (socket->listener) return socket->state == SocketListening ? In : 0u;
+  if (socket->state == SocketListening) return In;  // TCP reaches it only by listen
   if (socket->hasConnection) return ReadHangup | reading | (socket->sendQueue.Empty() ? 0u : Out);
   return 0;  // made but not connected, or waiting for its lookup
 }

@@ -39,7 +39,8 @@ struct DatagramLookup {
 constexpr uint32_t SocketTag = 0x534F434B;  // "SOCK"
 
 struct AsyncSocket {
-  AsyncSocket* next = nullptr;  // the layer's socket list
+  AsyncSocket* next = nullptr;  // the layer's socket list: shutdown and the nudge go in creation order
+  AsyncSocket* prev = nullptr;
   uint32_t tag = 0;             // SocketTag from complete to destroyed
   int fd = -1;
   // The notifier's registration, standing where a notification window would: armed
@@ -60,7 +61,6 @@ struct AsyncSocket {
   bool datagram = false;      // UDP
   // What the readiness bits mean depends on these.
   size_t queuedBytes = 0;        // still to send, over the whole queue
-  bool listener = false;         // TCP, listen called
   bool hasConnection = false;    // TCP, accepted or connected (also after it closed)
   bool connectInFlight = false;  // TCP connect started, completion not yet seen
   bool readWaiting = false;      // EventReadable given, SocketReceive not called since
@@ -76,6 +76,7 @@ struct DeferredNotice {
 struct SocketLayer {
   bool started = false;
   AsyncSocket* sockets = nullptr;
+  AsyncSocket* lastSocket = nullptr;  // the list's tail, so that adding takes no walk
   // The sockets of the list by id and by address: a notification and every operation
   // find their socket without walking the list, which matters with hundreds of calls,
   // and a destroyed record is recognised without being read.
@@ -100,6 +101,9 @@ SocketLayer& Layer();
 
 AsyncSocket* FindSocketById(uint32_t id);
 bool SocketInList(const AsyncSocket* socket);
+// In the list and complete; the list is asked first so that a destroyed record is
+// never read.
+bool SocketAlive(const AsyncSocket* socket);
 // Raises ErrInvalidValue for null, ErrInvalidObject for a socket that is not alive.
 AsyncSocket* CheckedSocket(const AsyncSocket* socket);
 

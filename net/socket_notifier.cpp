@@ -96,8 +96,6 @@ void NotifierStop() {
   CloseQuietly(notifier.epollFd);
 }
 
-bool NotifierRunning() { return notifier.thread.joinable(); }
-
 bool NotifierArm(int fd, uint32_t id, uint32_t events, bool* registered) {
   if (notifier.epollFd < 0 || fd < 0) return false;
   epoll_event event{};

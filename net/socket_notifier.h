@@ -15,7 +15,6 @@ namespace tandrel {
 void NotifierStart(MainThreadFunction deliver);
 // Stops and joins the thread and closes the epoll set. Nothing when not started.
 void NotifierStop();
-bool NotifierRunning();
 
 // Arms fd for the epoll bits (EPOLLONESHOT is added), registering it first when
 // *registered is false. Returns false when the system refuses.

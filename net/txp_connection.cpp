@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <new>
+#include <unordered_set>
 #include <utility>
-#include <vector>
 
 #include "base/error.h"
 #include "net/random_pool.h"
@@ -17,8 +17,8 @@ namespace {
 
 // Every connection made and not destroyed, so that a stale pointer is recognised
 // without reading freed memory.
-std::vector<TxpConnection*>& LiveConnections() {
-  static std::vector<TxpConnection*> live;
+std::unordered_set<const TxpConnection*>& LiveConnections() {
+  static std::unordered_set<const TxpConnection*> live;
   return live;
 }
 
@@ -30,8 +30,7 @@ void SetName(PString* name, const char* text, size_t length) {
 }  // namespace
 
 bool ConnectionAlive(const TxpConnection* connection) {
-  const auto& live = LiveConnections();
-  return std::find(live.begin(), live.end(), connection) != live.end() && connection->tag == TxpTag;
+  return LiveConnections().contains(connection) && connection->tag == TxpTag;
 }
 
 TxpConnection* CheckedConnection(TxpConnection* connection) {
@@ -86,7 +85,7 @@ TxpConnection* TxpCreate(AsyncSocket* socket, uint32_t protocolId, uint8_t proto
   auto* connection = new (std::nothrow) TxpConnection;
   if (!connection) RaiseError(ErrMemFull);
   try {
-    LiveConnections().push_back(connection);
+    LiveConnections().insert(connection);
   } catch (...) {
     delete connection;
     RaiseError(ErrMemFull);
@@ -97,8 +96,7 @@ TxpConnection* TxpCreate(AsyncSocket* socket, uint32_t protocolId, uint8_t proto
   try {
     connection->messageCounter = Random32();
   } catch (...) {
-    auto& live = LiveConnections();
-    live.erase(std::remove(live.begin(), live.end(), connection), live.end());
+    LiveConnections().erase(connection);
     delete connection;
     throw;
   }
@@ -108,8 +106,7 @@ TxpConnection* TxpCreate(AsyncSocket* socket, uint32_t protocolId, uint8_t proto
 
 void TxpDestroy(TxpConnection* connection) {
   if (!connection || !ConnectionAlive(connection)) return;
-  auto& live = LiveConnections();
-  live.erase(std::remove(live.begin(), live.end(), connection), live.end());
+  LiveConnections().erase(connection);
   SecureWipe(connection->ownKey.data(), connection->ownKey.size());
   TwofishWipe(&connection->cipher);
   connection->heldPayload.reset();

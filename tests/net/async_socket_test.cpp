@@ -38,11 +38,7 @@ using testing::PumpUntil;
 using testing::RaisedCode;
 using testing::RecordEvent;
 using testing::SocketOwner;
-
-struct SocketDeleter {
-  void operator()(AsyncSocket* socket) const { SocketDestroy(socket); }
-};
-using SocketPtr = std::unique_ptr<AsyncSocket, SocketDeleter>;
+using testing::SocketPtr;
 
 struct Fd {
   int fd = -1;
@@ -415,7 +411,7 @@ TEST_F(AsyncSocketTest, DatagramsToNumbersAndNamesArriveWithTheirSender) {
   uint16_t senderPort = LocalPort(sender.get());
   for (const Datagram& datagram : got) {
     EXPECT_EQ(datagram.from[0], 127);
-    EXPECT_EQ(testing::PortOf(datagram.from), senderPort);
+    EXPECT_EQ(NetAddressPort(datagram.from), senderPort);
   }
   EXPECT_TRUE(senderOwner.events.empty());
 }
@@ -577,7 +573,7 @@ TEST_F(AsyncSocketTest, ListeningSocketsGiveTheHostsOwnAddress) {
     uint8_t address[10] = {};
     ASSERT_EQ(SocketLocalAddress(socket, address, sizeof address), 10u);
     EXPECT_EQ(std::memcmp(address, &own, 4), 0);
-    EXPECT_NE(testing::PortOf(address), 0);
+    EXPECT_NE(NetAddressPort(address), 0);
     uint8_t shortCopy[4] = {};
     EXPECT_EQ(SocketLocalAddress(socket, shortCopy, 4), 4u);
   }

@@ -1,19 +1,16 @@
 #include "net/host_address.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "tests/net/socket_fixture.h"
+
 namespace tandrel {
 namespace {
 
-uint32_t Ip(const char* text) {
-  in_addr address{};
-  inet_pton(AF_INET, text, &address);
-  return address.s_addr;
-}
+using testing::Ip;
 
 constexpr char RouteTitles[] = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
 

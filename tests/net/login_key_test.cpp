@@ -5,11 +5,13 @@
 
 #include "base/error.h"
 #include "tests/support/hex_bytes.h"
+#include "tests/support/raised_code.h"
 
 namespace tandrel {
 namespace {
 
 using testing::HexText;
+using testing::RaisedCode;
 
 TEST(LoginKey, DerivedFromDigestRepeatAndHash) {
   struct Case {
@@ -51,18 +53,8 @@ TEST(LoginKey, GuestKeyIsTheDigestOfItsName) {
 
 TEST(LoginKey, MissingArgumentsRaise) {
   LoginKey key;
-  try {
-    DeriveLoginKey(nullptr, 3, &key);
-    FAIL();
-  } catch (const SError& error) {
-    EXPECT_EQ(error.code, ErrInvalidValue);
-  }
-  try {
-    DeriveLoginKey("x", 1, nullptr);
-    FAIL();
-  } catch (const SError& error) {
-    EXPECT_EQ(error.code, ErrInvalidValue);
-  }
+  EXPECT_EQ(RaisedCode([&] { DeriveLoginKey(nullptr, 3, &key); }), ErrInvalidValue);
+  EXPECT_EQ(RaisedCode([] { DeriveLoginKey("x", 1, nullptr); }), ErrInvalidValue);
 }
 
 }  // namespace

@@ -75,10 +75,12 @@ class PortMapperTest : public ::testing::Test {
     request.enabled = 1;
   }
 
-  void Start() {
+  // A fresh mapper searching at target (the fixture's gateway by default).
+  void Start() { Start(gateway); }
+  void Start(const testing::FakeUpnpGateway& target) {
     mapper.reset(PortMapperCreate());
     PortMapperSetJournal(mapper.get(), RecordLine, &lines);
-    std::string search = gateway.SearchAddress();
+    std::string search = target.SearchAddress();
     PortMapperSetSearchAddress(mapper.get(), search.data(), search.size());
     PortMapperStart(mapper.get(), &request);
   }
@@ -215,11 +217,7 @@ TEST_F(PortMapperTest, DescriptionsWithoutAUsableControlUrlEndTheRun) {
     testing::FakeUpnpGateway own;
     own.AnswerSearches({SearchReply(GoodLocation)});
     own.AnswerRequests({description, ActionOk});
-    mapper.reset(PortMapperCreate());
-    PortMapperSetJournal(mapper.get(), RecordLine, &lines);
-    std::string search = own.SearchAddress();
-    PortMapperSetSearchAddress(mapper.get(), search.data(), search.size());
-    PortMapperStart(mapper.get(), &request);
+    Start(own);
     ASSERT_TRUE(PumpUntilLine(JournalBadDesc));
     PumpAWhile(50);
     EXPECT_EQ(lines.back(), JournalBadDesc);
@@ -271,11 +269,7 @@ TEST_F(PortMapperTest, ADescriptionOfTheLimitIsReadAndOneByteMoreStopsTheRun) {
   testing::FakeUpnpGateway big;
   big.AnswerSearches({SearchReply(GoodLocation)});
   big.AnswerRequests({DescriptionOfSize(ReplySizeLimit + 1), ActionOk});
-  mapper.reset(PortMapperCreate());
-  PortMapperSetJournal(mapper.get(), RecordLine, &lines);
-  std::string search = big.SearchAddress();
-  PortMapperSetSearchAddress(mapper.get(), search.data(), search.size());
-  PortMapperStart(mapper.get(), &request);
+  Start(big);
   ASSERT_TRUE(testing::PumpUntil([&] { return big.FinishedConnections() == 1; }));
   PumpAWhile();
   ASSERT_EQ(lines.size(), 6u);
@@ -308,11 +302,7 @@ TEST_F(PortMapperTest, TheActionsAnswerIsJournalled) {
     testing::FakeUpnpGateway own;
     own.AnswerSearches({SearchReply(GoodLocation)});
     own.AnswerRequests({Description(), item.reply});
-    mapper.reset(PortMapperCreate());
-    PortMapperSetJournal(mapper.get(), RecordLine, &lines);
-    std::string search = own.SearchAddress();
-    PortMapperSetSearchAddress(mapper.get(), search.data(), search.size());
-    PortMapperStart(mapper.get(), &request);
+    Start(own);
     ASSERT_TRUE(PumpUntilLine(item.ending[0]));
     PumpAWhile(50);
     ASSERT_EQ(lines.size(), 10 + item.ending.size());

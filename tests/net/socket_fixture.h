@@ -12,14 +12,28 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/error.h"
 #include "net/async_socket.h"
+#include "net/net_address.h"
 #include "tests/support/loop_pump.h"
 
 namespace tandrel::testing {
+
+struct SocketDeleter {
+  void operator()(AsyncSocket* socket) const { SocketDestroy(socket); }
+};
+using SocketPtr = std::unique_ptr<AsyncSocket, SocketDeleter>;
+
+// An IPv4 address text in network order.
+inline uint32_t Ip(const char* text) {
+  in_addr address{};
+  inet_pton(AF_INET, text, &address);
+  return address.s_addr;
+}
 
 // The context of a recording callback.
 struct SocketOwner {
@@ -52,12 +66,10 @@ inline void RecordEvent(void* context, AsyncSocket* socket, SocketEvent event) {
   if (owner->onEvent) owner->onEvent(socket, event);
 }
 
-inline uint16_t PortOf(const uint8_t* address) { return static_cast<uint16_t>(address[8] << 8 | address[9]); }
-
 inline uint16_t LocalPort(AsyncSocket* socket) {
   uint8_t address[NetAddressSize] = {};
   SocketLocalAddress(socket, address, sizeof address);
-  return PortOf(address);
+  return NetAddressPort(address);
 }
 
 inline std::string LoopbackText(uint16_t port) { return "127.0.0.1:" + std::to_string(port); }

@@ -36,15 +36,12 @@ namespace {
 constexpr char InsideVariable[] = "TANDREL_INSIDE_NET_NAMESPACE";
 constexpr int UnshareRefused = 77;
 
+using testing::Ip;
 using testing::PumpUntil;
 using testing::RaisedCode;
 using testing::RecordEvent;
 using testing::SocketOwner;
-
-struct SocketDeleter {
-  void operator()(AsyncSocket* socket) const { SocketDestroy(socket); }
-};
-using SocketPtr = std::unique_ptr<AsyncSocket, SocketDeleter>;
+using testing::SocketPtr;
 
 // Before exec only system calls run here: the parent has threads.
 bool BringLoopbackUp() {
@@ -94,12 +91,6 @@ std::string ReadFile(const char* path) {
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
-}
-
-uint32_t Ip(const char* text) {
-  in_addr address{};
-  inet_pton(AF_INET, text, &address);
-  return address.s_addr;
 }
 
 // Runs `ip` with the arguments; false when it is missing or fails.

@@ -5,30 +5,25 @@
 #include <string>
 
 #include "tests/net/txp_loopback.h"
+#include "tests/support/raised_code.h"
 
 namespace tandrel {
 namespace {
 
 using testing::HelloBytes;
 using testing::KeyOf;
+using testing::PlainAccept;
+using testing::PlainConnect;
+using testing::PlainListener;
 using testing::PlainPeer;
 using testing::ProofBytes;
 using testing::PumpUntil;
+using testing::RaisedCode;
 using testing::TestProtocolId;
 using testing::TxpLoopback;
 using testing::TxpSide;
 
 constexpr uint32_t NoChallenge[3] = {0, 0, 0};
-
-template <class Operation>
-ErrorCode RaisedBy(Operation&& operation) {
-  try {
-    operation();
-  } catch (const SError& error) {
-    return error.code;
-  }
-  return 0;
-}
 
 TEST(TxpConnection, GuestCallReachesReadyOnBothSides) {
   TxpLoopback loop;
@@ -121,7 +116,7 @@ TEST(TxpConnection, ListenerRejectsFaultyHellos) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TxpLoopback loop;
-    PlainPeer peer(PlainPeer::ConnectTo(loop.port));
+    PlainPeer peer(PlainConnect(loop.port));
     std::string hello = HelloBytes(TestProtocolId, 1, "Mallory", NoChallenge);
     c.change(&hello);
     ASSERT_TRUE(PumpUntil([&] { return loop.server.txp != nullptr; }));
@@ -151,14 +146,14 @@ TEST(TxpConnection, CallerRejectsFaultyListenerHellos) {
     SCOPED_TRACE(c.what);
     SocketLayerInit();
     uint16_t port = 0;
-    PlainPeer listener(PlainPeer::Listen(&port));
+    PlainPeer listener(PlainListener(&port));
     TxpSide caller;
     caller.socket = SocketCreate(testing::TxpSideEvent, &caller, SocketTcp);
     caller.txp = TxpCreate(caller.socket, TestProtocolId, 1);
     TxpStart(caller.txp, true);
     std::string address = "127.0.0.1:" + std::to_string(port);
     SocketConnect(caller.socket, address.data(), address.size(), true);
-    PlainPeer peer(accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC));
+    PlainPeer peer(PlainAccept(listener.fd()));
     ASSERT_EQ(peer.Read(99).size(), 99u);
     std::string hello = HelloBytes(TestProtocolId, 1, "", {1, 2, 3});
     c.change(&hello);
@@ -176,7 +171,7 @@ TEST(TxpConnection, CallerRejectsFaultyListenerHellos) {
 TEST(TxpConnection, HelloArrivingByteByByteCompletesAtItsLastByte) {
   TxpLoopback loop;
   loop.logins.keys["Ada"] = KeyOf("pw");
-  PlainPeer peer(PlainPeer::ConnectTo(loop.port));
+  PlainPeer peer(PlainConnect(loop.port));
   ASSERT_TRUE(PumpUntil([&] { return loop.server.txp != nullptr; }));
   std::string hello = HelloBytes(TestProtocolId, 1, "Ada", NoChallenge);
   for (size_t i = 0; i < hello.size(); ++i) {
@@ -207,17 +202,17 @@ TEST(TxpConnection, HelloArrivingByteByByteCompletesAtItsLastByte) {
 TEST(TxpConnection, CallerAnswersTheChallengeWithItsProof) {
   SocketLayerInit();
   uint16_t port = 0;
-  PlainPeer listener(PlainPeer::Listen(&port));
+  PlainPeer listener(PlainListener(&port));
   TxpSide caller;
   caller.socket = SocketCreate(testing::TxpSideEvent, &caller, SocketTcp);
   caller.txp = TxpCreate(caller.socket, TestProtocolId, 1);
   std::string name(40, 'c');
   TxpSetLogin(caller.txp, name.data(), name.size(), KeyOf("secret"));
   TxpStart(caller.txp, true);
-  EXPECT_EQ(RaisedBy([&] { TxpStart(caller.txp, true); }), ErrProtocolBreach);
+  EXPECT_EQ(RaisedCode([&] { TxpStart(caller.txp, true); }), ErrProtocolBreach);
   std::string address = "127.0.0.1:" + std::to_string(port);
   SocketConnect(caller.socket, address.data(), address.size(), true);
-  PlainPeer peer(accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC));
+  PlainPeer peer(PlainAccept(listener.fd()));
   std::string callerHello = peer.Read(99 + 31);  // the name is cut to 31
   ASSERT_EQ(callerHello.size(), 130u);
   EXPECT_EQ(callerHello.substr(99), std::string(31, 'c'));
@@ -244,7 +239,7 @@ TEST(TxpConnection, HostilePeerFailsOnlyItsOwnConnection) {
   loop.logins.keys[""] = GuestKey;
   loop.Call("", "");
   ASSERT_TRUE(loop.PumpUntilBothReady());
-  PlainPeer hostile(PlainPeer::ConnectTo(loop.port));
+  PlainPeer hostile(PlainConnect(loop.port));
   ASSERT_TRUE(PumpUntil([&] { return loop.laterServers.size() == 1 && loop.laterServers[0]->txp; }));
   hostile.Write(std::string(64, 'G'));
   ASSERT_TRUE(PumpUntil([&] { return loop.laterServers[0]->Failed(); }));
@@ -273,15 +268,15 @@ TEST(TxpConnection, StatusReportsWhatChangedSinceItWasLastRead) {
 
 TEST(TxpConnection, NullAndStaleConnectionsRaise) {
   SocketLayerInit();
-  EXPECT_EQ(RaisedBy([] { TxpCreate(nullptr, TestProtocolId, 1); }), ErrInvalidValue);
-  EXPECT_EQ(RaisedBy([] { TxpStep(nullptr); }), ErrInvalidValue);
-  EXPECT_EQ(RaisedBy([] { TxpReadStatus(nullptr); }), ErrInvalidValue);
+  EXPECT_EQ(RaisedCode([] { TxpCreate(nullptr, TestProtocolId, 1); }), ErrInvalidValue);
+  EXPECT_EQ(RaisedCode([] { TxpStep(nullptr); }), ErrInvalidValue);
+  EXPECT_EQ(RaisedCode([] { TxpReadStatus(nullptr); }), ErrInvalidValue);
   AsyncSocket* socket = SocketCreate(testing::TxpSideEvent, nullptr, SocketTcp);
   TxpConnection* txp = TxpCreate(socket, TestProtocolId, 1);
   TxpDestroy(txp);
-  EXPECT_EQ(RaisedBy([&] { TxpStep(txp); }), ErrInvalidObject);
-  EXPECT_EQ(RaisedBy([&] { TxpStart(txp, false); }), ErrInvalidObject);
-  EXPECT_EQ(RaisedBy([&] { TxpSend(txp, 1, 0, nullptr, 0); }), ErrInvalidObject);
+  EXPECT_EQ(RaisedCode([&] { TxpStep(txp); }), ErrInvalidObject);
+  EXPECT_EQ(RaisedCode([&] { TxpStart(txp, false); }), ErrInvalidObject);
+  EXPECT_EQ(RaisedCode([&] { TxpSend(txp, 1, 0, nullptr, 0); }), ErrInvalidObject);
   TxpDestroy(txp);  // stale and null: nothing
   TxpDestroy(nullptr);
   TxpRelease(txp);

@@ -30,6 +30,7 @@
 #include "net/txp_hello.h"
 #include "net/txp_message.h"
 #include "net/txp_message_format.h"
+#include "tests/net/socket_fixture.h"
 #include "tests/support/hex_bytes.h"
 #include "tests/support/loop_pump.h"
 
@@ -139,9 +140,7 @@ class TxpLoopback {
     SocketLayerInit();
     listener_ = SocketCreate(OnIncoming, this, SocketTcp);
     SocketListen(listener_, 0);
-    uint8_t address[NetAddressSize] = {};
-    SocketLocalAddress(listener_, address, sizeof address);
-    port = static_cast<uint16_t>(address[8] << 8 | address[9]);
+    port = LocalPort(listener_);
   }
   ~TxpLoopback() {
     caller.Reset();
@@ -218,42 +217,8 @@ class PlainPeer {
     if (fd_ >= 0) close(fd_);
   }
 
-  static int ConnectTo(uint16_t port) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-      close(fd);
-      return -1;
-    }
-    return fd;
-  }
-  // A listening socket on a free loopback port.
-  static int Listen(uint16_t* port) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(fd, 4);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    *port = ntohs(address.sin_port);
-    return fd;
-  }
-
   int fd() const { return fd_; }
-  bool Write(const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t count = send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-      if (count <= 0) return false;
-      done += static_cast<size_t>(count);
-    }
-    return true;
-  }
+  void Write(const std::string& bytes) { PlainWrite(fd_, bytes); }
   // Exactly count bytes, pumping the loop while they are not there; "" on timeout or
   // end of stream.
   std::string Read(size_t count, uint32_t ms = 3000) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/net/txp_loopback.h"
+#include "tests/support/raised_code.h"
 
 namespace tandrel {
 namespace {
@@ -14,22 +15,14 @@ namespace {
 using testing::HandshakeByHand;
 using testing::KeyOf;
 using testing::MessageBytes;
+using testing::PlainConnect;
 using testing::PlainPeer;
 using testing::PumpUntil;
+using testing::RaisedCode;
 using testing::ReceivedMessage;
 using testing::TxpLoopback;
 
 constexpr uint32_t TestMax = 100000;  // not a multiple of 16: the last block is padded
-
-template <class Operation>
-ErrorCode RaisedBy(Operation&& operation) {
-  try {
-    operation();
-  } catch (const SError& error) {
-    return error.code;
-  }
-  return 0;
-}
 
 std::string Pattern(size_t size, size_t seed) {
   std::string text(size, '\0');
@@ -78,7 +71,7 @@ TEST_F(TxpMessageTest, OneByteOverTheMaximumFailsTheReceiver) {
   EXPECT_EQ(loop.server.errors, std::vector<ErrorCode>{ErrNetLimitExceeded});
   EXPECT_EQ(loop.server.State(), TxpDead);
   EXPECT_EQ(loop.server.status, TxpReady | TxpClosed);
-  EXPECT_EQ(RaisedBy([&] { TxpSend(loop.server.txp, 1, 0, "x", 1); }), ErrNetInvalidState);
+  EXPECT_EQ(RaisedCode([&] { TxpSend(loop.server.txp, 1, 0, "x", 1); }), ErrNetInvalidState);
   EXPECT_EQ(TxpReceive(loop.server.txp, nullptr, nullptr, nullptr, nullptr), nullptr);
   ASSERT_TRUE(PumpUntil([&] { return SocketState(loop.caller.socket) == SocketClosed; }));
 }
@@ -119,7 +112,7 @@ TEST_F(TxpMessageTest, HeldMessageMustBeReleasedBeforeTheNext) {
   EXPECT_EQ(length, 0u);
   EXPECT_EQ(type, 5u);
   EXPECT_FALSE(reply);
-  EXPECT_EQ(RaisedBy([&] { TxpReceive(loop.server.txp, &length, &type, &id, &reply); }), ErrProtocolBreach);
+  EXPECT_EQ(RaisedCode([&] { TxpReceive(loop.server.txp, &length, &type, &id, &reply); }), ErrProtocolBreach);
   TxpRelease(loop.server.txp);
   const uint8_t* payload = TxpReceive(loop.server.txp, &length, &type, &id, &reply);
   ASSERT_NE(payload, nullptr);
@@ -133,15 +126,15 @@ TEST_F(TxpMessageTest, HeldMessageMustBeReleasedBeforeTheNext) {
 }
 
 TEST_F(TxpMessageTest, SendChecksItsArguments) {
-  EXPECT_EQ(RaisedBy([&] { TxpSend(loop.caller.txp, 0, 0, "x", 1); }), ErrInvalidValue);
-  EXPECT_EQ(RaisedBy([&] { TxpSend(loop.caller.txp, 1, 0, nullptr, 1); }), ErrInvalidValue);
-  EXPECT_EQ(RaisedBy([&] { TxpSend(nullptr, 1, 0, "x", 1); }), ErrInvalidValue);
+  EXPECT_EQ(RaisedCode([&] { TxpSend(loop.caller.txp, 0, 0, "x", 1); }), ErrInvalidValue);
+  EXPECT_EQ(RaisedCode([&] { TxpSend(loop.caller.txp, 1, 0, nullptr, 1); }), ErrInvalidValue);
+  EXPECT_EQ(RaisedCode([&] { TxpSend(nullptr, 1, 0, "x", 1); }), ErrInvalidValue);
 }
 
 TEST(TxpMessage, SendBeforeTheHandshakeIsABreach) {
   TxpLoopback loop;
   loop.Call("", "");
-  EXPECT_EQ(RaisedBy([&] { TxpSend(loop.caller.txp, 1, 0, "x", 1); }), ErrProtocolBreach);
+  EXPECT_EQ(RaisedCode([&] { TxpSend(loop.caller.txp, 1, 0, "x", 1); }), ErrProtocolBreach);
   EXPECT_EQ(TxpReceive(loop.caller.txp, nullptr, nullptr, nullptr, nullptr), nullptr);
 }
 
@@ -151,7 +144,7 @@ class TxpRawMessageTest : public ::testing::Test {
   void SetUp() override {
     loop.logins.keys["raw"] = KeyOf("pw");
     loop.serverMaxMessage = TestMax;
-    peer = std::make_unique<PlainPeer>(PlainPeer::ConnectTo(loop.port));
+    peer = std::make_unique<PlainPeer>(PlainConnect(loop.port));
     ASSERT_EQ(HandshakeByHand(&loop, peer.get(), "raw", "pw"), "\x10");
     ASSERT_TRUE(PumpUntil([&] { return loop.server.status & TxpReady; }));
   }
@@ -236,7 +229,7 @@ TEST(TxpRawMessage, HeaderFieldsThatFail) {
     SCOPED_TRACE(c.what);
     TxpLoopback loop;
     loop.logins.keys["raw"] = KeyOf("pw");
-    PlainPeer peer(PlainPeer::ConnectTo(loop.port));
+    PlainPeer peer(PlainConnect(loop.port));
     ASSERT_EQ(HandshakeByHand(&loop, &peer, "raw", "pw"), "\x10");
     std::string wire = c.failsAtHeader ? testing::HeaderBytes(KeyOf("pw"), c.header)
                                        : MessageBytes(KeyOf("pw"), c.header, Pattern(c.header.length, 0));
