@@ -1,6 +1,5 @@
 #include "base/disk_names.h"
 
-#include <cstring>
 #include <unordered_map>
 
 #include "base/disk_path.h"
@@ -24,13 +23,11 @@ std::string Key(std::string_view folder, std::string_view name) {
   return key;
 }
 
-bool RefusedInName(char ch) { return ch == 0 || ch == '\n' || ch == '\r' || std::strchr("\"*/:<>?\\|", ch) != nullptr; }
-
 std::string StandInText(std::string_view diskName) {
   std::string text = Win1252FromUtf8Lossy(diskName, StandInChar);
   if (text.size() > FileNameMax) text.resize(FileNameMax);
   for (char& ch : text) {
-    if (RefusedInName(ch)) ch = StandInChar;
+    if (IsRefusedNameChar(ch)) ch = StandInChar;
   }
   if (text.empty()) return std::string(1, StandInChar);
   if (text.front() == '.') text.front() = StandInChar;
@@ -56,8 +53,7 @@ std::string NumberedStandIn(const std::string& text, unsigned number) {
 
 std::string ProgramNameFromDisk(std::string_view folder, std::string_view diskName) {
   std::string exact;
-  if (diskName.size() <= FileNameMax && Win1252FromUtf8(diskName, exact) && exact.size() <= FileNameMax &&
-      IsValidName(exact.data(), exact.size())) {
+  if (diskName.size() <= FileNameMax && Win1252FromUtf8(diskName, exact) && IsValidName(exact.data(), exact.size())) {
     return exact;
   }
   const std::string diskKey = Key(folder, diskName);

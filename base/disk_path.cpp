@@ -1,15 +1,36 @@
 #include "base/disk_path.h"
 
+#include <vector>
+
 namespace tandrel {
 
 std::string NormalDiskPath(std::string_view path) {
+  const bool absolute = !path.empty() && path[0] == '/';
+  std::vector<std::string_view> names;
+  size_t at = 0;
+  while (at <= path.size()) {
+    size_t end = path.find('/', at);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view name = path.substr(at, end - at);
+    if (name == "..") {
+      // Above the root is the root; a relative path keeps what it cannot resolve.
+      if (!names.empty() && names.back() != "..") {
+        names.pop_back();
+      } else if (!absolute) {
+        names.push_back(name);
+      }
+    } else if (!name.empty() && name != ".") {
+      names.push_back(name);
+    }
+    at = end + 1;
+  }
   std::string normal;
   normal.reserve(path.size());
-  for (char ch : path) {
-    if (ch == '/' && !normal.empty() && normal.back() == '/') continue;
-    normal += ch;
+  for (std::string_view name : names) {
+    if (absolute || !normal.empty()) normal += '/';
+    normal += name;
   }
-  if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  if (normal.empty() && !path.empty()) normal += absolute ? '/' : '.';
   return normal;
 }
 

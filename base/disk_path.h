@@ -1,6 +1,7 @@
 // Paths as the system spells them: "/"-separated bytes. The file layer keeps every
-// path in one normal form (no repeated "/", no trailing "/" except the root's), so
-// that the same folder is always the same text.
+// path in one normal form (no repeated "/", no trailing "/" except the root's, no "."
+// and no ".." names: they are resolved by the text alone), so that the same folder is
+// always the same text.
 #pragma once
 
 #include <string>

@@ -25,16 +25,6 @@ bool ReadStatx(int folderFd, const char* path, int flags, DiskEntry& entry) {
 
 }  // namespace
 
-Time TimeFromUnixTime(int64_t seconds, uint32_t nanoseconds) {
-  constexpr int64_t EarliestSeconds = -static_cast<int64_t>(UnixEpochOffsetMs / 1000);
-  // Far enough that the milliseconds cannot overflow, and far beyond any real file.
-  constexpr int64_t LatestSeconds = 4000000000000000;
-  if (seconds < EarliestSeconds) return 0;
-  if (seconds > LatestSeconds) seconds = LatestSeconds;
-  const int64_t millis = seconds * 1000 + nanoseconds / 1000000 + static_cast<int64_t>(UnixEpochOffsetMs);
-  return millis <= 0 ? 0 : static_cast<Time>(millis);
-}
-
 bool ReadDiskEntry(int folderFd, const char* path, bool follow, DiskEntry& entry) {
   entry = DiskEntry{};
   return ReadStatx(folderFd, path, follow ? 0 : AT_SYMLINK_NOFOLLOW, entry);

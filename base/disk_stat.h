@@ -18,9 +18,6 @@ struct DiskEntry {
   Time created = 0;
 };
 
-// From seconds and nanoseconds since 1970-01-01 UTC; moments before 1900 give 0.
-Time TimeFromUnixTime(int64_t seconds, uint32_t nanoseconds);
-
 // The entry at path (relative to folderFd when it is not absolute; AT_FDCWD for
 // none), the link itself unless follow. False with errno set when it cannot be read.
 bool ReadDiskEntry(int folderFd, const char* path, bool follow, DiskEntry& entry);

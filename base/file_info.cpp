@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include "base/error.h"
 #include "base/file_item_record.h"
 #include "base/file_types.h"
+#include "base/format_text.h"
 #include "base/pstring.h"
 
 namespace tandrel {
@@ -21,12 +21,6 @@ namespace {
 
 constexpr size_t InfoTypeNameMax = 63;
 
-size_t WriteCut(std::string_view text, char* out, size_t capacity) {
-  const size_t count = std::min(text.size(), capacity);
-  if (count > 0) std::memcpy(out, text.data(), count);
-  return count;
-}
-
 std::string DisplayNameOf(const FileItem& item) {
   std::string_view folder, name;
   if (!SplitDiskPath(item.path, folder, name)) return item.path;
@@ -34,7 +28,7 @@ std::string DisplayNameOf(const FileItem& item) {
 }
 
 size_t TypeNameOf(const FileItem& item, char* out, size_t capacity) {
-  if (item.kind == FileKindFolder) return WriteCut("folder", out, capacity);
+  if (item.kind == FileKindFolder) return CopyTextCut("folder", out, capacity);
   const std::string name = DisplayNameOf(item);
   return TypeNameForFileName(name.data(), name.size(), out, capacity);
 }
@@ -50,7 +44,7 @@ const FileItem* OpenItemOrNull(const FileItem* item) {
 size_t FileDisplayName(const FileItem* item, char* out, size_t capacity) {
   const FileItem* live = OpenItemOrNull(item);
   if (!live || !out) return 0;
-  return WriteCut(DisplayNameOf(*live), out, capacity);
+  return CopyTextCut(DisplayNameOf(*live), out, capacity);
 }
 
 size_t FileTypeName(const FileItem* item, char* out, size_t capacity) {

@@ -44,7 +44,8 @@ ItemHolder NewItem(std::string path, uint32_t kind, uint32_t flags) {
 }
 
 bool IsProgramLocation(FileLocation location) {
-  return location >= 1 && location <= 255 && !LiveFileItem(location);
+  // No item lives at so low an address.
+  return location >= 1 && location <= 255;
 }
 
 // Sharing between openers. The system enforces none, so every open takes shared
@@ -96,6 +97,21 @@ struct OpenRequest {
   mode_t mode = 0666;
 };
 
+// Replacing empties the file whatever access was asked: a handle for reading only
+// cannot cut, so a second one opened for writing does, when there is anything to cut
+// (a new file made read-only could not be opened so). 0, or -1 with errno set.
+int CutToEmpty(int fd, const std::string& path, bool writable, off_t size) {
+  if (writable) return ftruncate(fd, 0);
+  if (size == 0) return 0;
+  const int cut = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+  if (cut < 0) return -1;
+  const int result = ftruncate(cut, 0);
+  const int error = errno;
+  close(cut);
+  errno = error;
+  return result;
+}
+
 // An open handle, or -1 with error set: the system's errno, EBUSY for sharing, or
 // EISDIR / ENODEV for what is not a regular file.
 int AttemptOpen(const std::string& path, const OpenRequest& request, int& error) {
@@ -120,7 +136,7 @@ int AttemptOpen(const std::string& path, const OpenRequest& request, int& error)
   if (const int shared = ApplySharing(fd, request.write, request.denyRead, request.denyWrite); shared != 0) {
     return fail(shared);
   }
-  if (request.how == CreateOrReplace && request.write && ftruncate(fd, 0) != 0) return fail(errno);
+  if (request.how == CreateOrReplace && CutToEmpty(fd, path, request.write, info.st_size) != 0) return fail(errno);
   return fd;
 }
 
@@ -343,8 +359,10 @@ FileItem* FileOpenPath(const char* path, size_t length, uint32_t flags, uint8_t*
     const std::string_view name = text.substr(at, end - at);
     if (!name.empty()) {
       std::string diskName;
-      if (!DiskNameFromProgram(NormalDiskPath(diskPath), name, diskName)) diskName = Utf8From1252(name);
-      diskPath = JoinDiskPath(NormalDiskPath(diskPath), diskName);
+      if (!DiskNameFromProgram(diskPath, name, diskName)) diskName = Utf8From1252(name);
+      // Resolves "." and ".." at once, so that the next name is looked up in the folder
+      // it is really in.
+      diskPath = NormalDiskPath(JoinDiskPath(diskPath, diskName));
     }
     at = end + 1;
   }
@@ -369,7 +387,6 @@ FileItem* FileOpenNativePath(std::string_view path, uint32_t flags, uint8_t* nam
   }
   if (nameOut) {
     char name[PStringMax];
-    nameOut[0] = 0;
     PStringSetChars(nameOut, name, FileDisplayName(item, name, sizeof name));
   }
   if (kindOut) *kindOut = item->kind;
@@ -397,17 +414,15 @@ void FileClose(FileItem* item) {
 
 uint32_t FileItemKind(const FileItem* item) { return CheckedFileItem(item)->kind; }
 
-uint32_t FileItemFlags(const FileItem* item) { return CheckedFileItem(item)->flags; }
-
 std::string_view FileItemNativePath(const FileItem* item) { return CheckedFileItem(item)->path; }
 
 uint64_t FileSize(FileItem* item, uint32_t stream) {
   FileItem* live = CheckedFileItem(item);
   if ((stream & FileStreamSecond) != 0) return 0;
   if (live->fd < 0) RaiseError(ErrFsNotFile);
-  struct stat info {};
-  if (fstat(live->fd, &info) != 0) RaiseLastOsError();
-  return static_cast<uint64_t>(info.st_size);
+  DiskEntry entry;
+  if (!ReadOpenFileEntry(live->fd, entry)) RaiseLastOsError();
+  return entry.size;
 }
 
 MemBlock FileRead(FileItem* item, uint64_t offset, size_t* length, uint32_t stream) {

@@ -72,7 +72,6 @@ FileItem* FileParent(FileLocation location, uint32_t flags);
 void FileClose(FileItem* item);
 
 uint32_t FileItemKind(const FileItem* item);
-uint32_t FileItemFlags(const FileItem* item);
 // The item's path as the system spells it.
 std::string_view FileItemNativePath(const FileItem* item);
 

@@ -1,6 +1,6 @@
 #include "base/file_location.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,6 +8,7 @@
 #include "base/byte_order.h"
 #include "base/disk_names.h"
 #include "base/disk_path.h"
+#include "base/disk_stat.h"
 #include "base/error.h"
 #include "base/file_item_record.h"
 #include "base/program_folder.h"
@@ -34,8 +35,8 @@ std::vector<std::string_view> RecordComponents(const uint8_t* record) {
 }
 
 bool IsSymlink(const std::string& path) {
-  struct stat info {};
-  return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+  DiskEntry entry;
+  return ReadDiskEntry(AT_FDCWD, path.c_str(), false, entry) && entry.type == DiskSymlink;
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 
 namespace tandrel {
 
+bool IsRefusedNameChar(char ch) {
+  return ch == 0 || ch == '\n' || ch == '\r' || std::strchr("\"*/:<>?\\|", ch) != nullptr;
+}
+
 bool IsValidName(const char* name, size_t length) {
   if (!name || length == 0) return false;
   if (length > FileNameMax) length = FileNameMax;
@@ -13,9 +17,7 @@ bool IsValidName(const char* name, size_t length) {
   const char last = name[length - 1];
   if (last == '.' || last == ' ') return false;
   for (size_t i = 0; i < length; ++i) {
-    const char ch = name[i];
-    if (ch == 0 || ch == '\n' || ch == '\r') return false;
-    if (std::strchr("\"*/:<>?\\|", ch) != nullptr) return false;
+    if (IsRefusedNameChar(name[i])) return false;
   }
   return true;
 }

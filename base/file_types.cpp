@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/char_class.h"
+#include "base/format_text.h"
 
 namespace tandrel {
 
@@ -102,12 +103,6 @@ constexpr ExtensionRow Extensions[] = {
     {"zip", "archive/zip"},
 };
 
-size_t WriteCut(std::string_view text, char* out, size_t capacity) {
-  const size_t count = std::min(text.size(), capacity);
-  if (count > 0) std::memcpy(out, text.data(), count);
-  return count;
-}
-
 }  // namespace
 
 std::string_view FileTypeNameAt(size_t row) { return row < FileTypeCount ? FileTypes[row].name : std::string_view(); }
@@ -131,9 +126,9 @@ size_t TypeNameForFileName(const char* name, size_t length, char* out, size_t ca
       std::string_view(tail, 4) == "html") {
     extension = "html";
   }
-  if (extension.empty()) return WriteCut("data", out, capacity);
+  if (extension.empty()) return CopyTextCut("data", out, capacity);
   for (const ExtensionRow& row : Extensions) {
-    if (row.extension == extension) return WriteCut(row.typeName, out, capacity);
+    if (row.extension == extension) return CopyTextCut(row.typeName, out, capacity);
   }
   constexpr std::string_view Prefix = "wintype/";
   constexpr size_t WinTypeLength = Prefix.size() + 3;

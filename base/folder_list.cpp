@@ -8,7 +8,6 @@
 
 #include "base/disk_names.h"
 #include "base/disk_stat.h"
-#include "base/error.h"
 #include "base/file_info.h"
 #include "base/file_item_record.h"
 #include "base/file_list_block.h"

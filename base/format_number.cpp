@@ -3,19 +3,13 @@
 #include <cstring>
 
 #include "base/char_class.h"
+#include "base/format_text.h"
 
 namespace tandrel {
 namespace {
 
 // Room for the widest text: 127 grouped digits (169 characters), a prefix and a sign.
 constexpr size_t WorkSize = 256;
-
-size_t CopyOut(const char* text, size_t count, char* out, size_t capacity) {
-  if (!out) return 0;
-  if (count > capacity) count = capacity;
-  std::memcpy(out, text, count);
-  return count;
-}
 
 // Writes the whole text into work (WorkSize bytes) and returns its length.
 size_t BuildNumber(uint64_t value, uint32_t flags, char* work) {
@@ -92,7 +86,7 @@ size_t FormatNumber(uint32_t value, char* out, size_t capacity, uint32_t flags) 
 size_t FormatNumber64(uint64_t value, char* out, size_t capacity, uint32_t flags) {
   char work[WorkSize];
   const size_t length = BuildNumber(value, flags, work);
-  return CopyOut(work, length, out, capacity);
+  return CopyTextCut(std::string_view(work, length), out, capacity);
 }
 
 uint32_t ParseNumber(const char* text, size_t length, uint32_t flags) {
@@ -165,7 +159,7 @@ size_t FormatByteSize(uint64_t value, char* out, size_t capacity) {
     work[length++] = static_cast<char>('0' + ((((value >> (shift - 10)) & 1023) * 5) >> 9));
     work[length++] = Units[unit];
   }
-  return CopyOut(work, length, out, capacity);
+  return CopyTextCut(std::string_view(work, length), out, capacity);
 }
 
 }  // namespace tandrel

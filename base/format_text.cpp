@@ -271,4 +271,11 @@ size_t FormatTextV(char* buffer, size_t capacity, const char* format, va_list ar
   return out.Count();
 }
 
+size_t CopyTextCut(std::string_view text, char* out, size_t capacity) {
+  if (!out) return 0;
+  const size_t count = text.size() < capacity ? text.size() : capacity;
+  if (count > 0) std::memcpy(out, text.data(), count);
+  return count;
+}
+
 }  // namespace tandrel

@@ -15,10 +15,15 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <string_view>
 
 namespace tandrel {
 
 size_t FormatText(char* buffer, size_t capacity, const char* format, ...);
 size_t FormatTextV(char* buffer, size_t capacity, const char* format, va_list arguments);
+
+// At most capacity characters of text into out, without a terminator; the count. A
+// null out takes none.
+size_t CopyTextCut(std::string_view text, char* out, size_t capacity);
 
 }  // namespace tandrel

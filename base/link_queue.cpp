@@ -68,9 +68,4 @@ bool QueueRemove(LinkQueue* queue, void* record) {
   return false;
 }
 
-void* QueueNext(const LinkQueue* queue, const void* record) {
-  if (!queue || !record) return nullptr;
-  return GetLink(queue, record);
-}
-
 }  // namespace tandrel

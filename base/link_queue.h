@@ -26,8 +26,6 @@ void* QueueTakeFirst(LinkQueue* queue);
 // Whether the record was queued; if so it is unlinked, its link cleared, and the
 // record before it becomes the tail when it was last.
 bool QueueRemove(LinkQueue* queue, void* record);
-// The record after a queued record, or null after the last; for walking the queue.
-void* QueueNext(const LinkQueue* queue, const void* record);
 
 // A LinkQueue of T records chained through the field Link (a T*), checked by type:
 //   struct SendNode { SendNode* next; ... };

@@ -15,13 +15,18 @@ namespace tandrel {
 
 constexpr size_t PStringMax = 255;
 
+// The characters of a raw PString; null reads as empty.
+inline std::string_view PStringView(const uint8_t* s) {
+  return s ? std::string_view(reinterpret_cast<const char*>(s + 1), s[0]) : std::string_view();
+}
+
 // A PString held by value, for locals and fields.
 struct PString {
   uint8_t bytes[PStringMax + 1] = {};
 
   size_t Length() const { return bytes[0]; }
   const char* Chars() const { return reinterpret_cast<const char*>(bytes + 1); }
-  std::string_view View() const { return {Chars(), Length()}; }
+  std::string_view View() const { return PStringView(bytes); }
   const uint8_t* Ref() const { return bytes; }
   uint8_t* Ref() { return bytes; }
 

@@ -86,8 +86,17 @@ size_t FormatClock(const CalendarTime& c, char* out, size_t capacity, uint32_t f
 Time TimeNow() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u +
-         UnixEpochOffsetMs;
+  return TimeFromUnixTime(now.tv_sec, static_cast<uint32_t>(now.tv_nsec));
+}
+
+Time TimeFromUnixTime(int64_t seconds, uint32_t nanoseconds) {
+  constexpr int64_t EarliestSeconds = -static_cast<int64_t>(UnixEpochOffsetMs / 1000);
+  // Far enough that the milliseconds cannot overflow, and far beyond any real file.
+  constexpr int64_t LatestSeconds = 4000000000000000;
+  if (seconds < EarliestSeconds) return 0;
+  if (seconds > LatestSeconds) seconds = LatestSeconds;
+  const int64_t millis = seconds * 1000 + nanoseconds / 1000000 + static_cast<int64_t>(UnixEpochOffsetMs);
+  return millis <= 0 ? 0 : static_cast<Time>(millis);
 }
 
 Time TimeFromFileTime(uint64_t fileTime) {

@@ -16,6 +16,8 @@ constexpr uint64_t FileTimeEpochOffsetMs = 9435484800000ull;
 constexpr uint64_t UnixEpochOffsetMs = 2208988800000ull;
 
 Time TimeNow();
+// From seconds and nanoseconds since 1970-01-01 UTC; moments before 1900 give 0.
+Time TimeFromUnixTime(int64_t seconds, uint32_t nanoseconds);
 // From a file time (100-ns units since 1601-01-01). 0, and any moment before 1900,
 // give 0 (no time).
 Time TimeFromFileTime(uint64_t fileTime);

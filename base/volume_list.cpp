@@ -1,25 +1,22 @@
 #include "base/volume_list.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <unordered_map>
 
 #include "base/disk_names.h"
 #include "base/disk_path.h"
 #include "base/file_list_block.h"
+#include "base/whole_file.h"
 
 namespace tandrel {
 
 namespace {
 
 constexpr size_t VolumeNumberCount = 256;
-constexpr size_t MountsReadLimit = 4 << 20;
 
 // Mount points by volume number, in the order they were first listed.
 std::vector<std::string> volumePoints;
@@ -56,20 +53,6 @@ std::string DecodeField(std::string_view field) {
     }
   }
   return decoded;
-}
-
-bool ReadWholeFile(const char* path, std::string& text) {
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buffer[16384];
-  for (;;) {
-    const ssize_t count = read(fd, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0 || text.size() > MountsReadLimit) break;
-    text.append(buffer, static_cast<size_t>(count));
-  }
-  close(fd);
-  return true;
 }
 
 bool SysfsSaysRemovable(const std::string& device) {

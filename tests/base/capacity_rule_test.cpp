@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/error.h"
+#include "tests/support/raised_code.h"
 
 namespace tandrel {
 namespace {
@@ -24,13 +25,7 @@ TEST(CapacityRule, StepsThenWholePages) {
 }
 
 TEST(CapacityRule, SizeTooLargeToRoundRaisesMemFull) {
-  ErrorCode raised = 0;
-  try {
-    CapacityFor(SIZE_MAX - 100);
-  } catch (const SError& error) {
-    raised = error.code;
-  }
-  EXPECT_EQ(raised, ErrMemFull);
+  EXPECT_EQ(testing::RaisedCode([] { CapacityFor(SIZE_MAX - 100); }), ErrMemFull);
   EXPECT_EQ(CapacityFor(SIZE_MAX - 4095), SIZE_MAX - 4095);
 }
 

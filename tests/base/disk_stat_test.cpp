@@ -10,17 +10,6 @@
 namespace tandrel {
 namespace {
 
-TEST(DiskStat, UnixTimesInTheProgramsTimeBase) {
-  EXPECT_EQ(TimeFromUnixTime(0, 0), UnixEpochOffsetMs);
-  EXPECT_EQ(TimeFromUnixTime(1, 999999999), UnixEpochOffsetMs + 1999);
-  // 1900-01-01 00:00:00 is the start of the time base, which reads as no time.
-  EXPECT_EQ(TimeFromUnixTime(-2208988800, 0), 0u);
-  EXPECT_EQ(TimeFromUnixTime(-2208988799, 0), 1000u);
-  EXPECT_EQ(TimeFromUnixTime(-4000000000, 0), 0u);
-  EXPECT_EQ(TimeFromUnixTime(INT64_MIN, 0), 0u);
-  EXPECT_GT(TimeFromUnixTime(INT64_MAX, 0), TimeFromUnixTime(4102444800, 0));
-}
-
 TEST(DiskStat, EntriesOfEachType) {
   testing::TempFolder temp;
   ASSERT_TRUE(temp.WriteFile("file", "12345"));

@@ -12,8 +12,6 @@
 namespace tandrel {
 namespace {
 
-std::string Text(const uint8_t* s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
-
 class FileInfoTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,8 +54,8 @@ TEST_F(FileInfoTest, ItemInformation) {
     info.comment = comment;
     FileGetInfo(item, &info);
     EXPECT_EQ(info.kindFlags, c.kind) << c.name;
-    EXPECT_EQ(Text(name), c.name);
-    EXPECT_EQ(Text(type), c.type) << c.name;
+    EXPECT_EQ(PStringView(name), c.name);
+    EXPECT_EQ(PStringView(type), c.type) << c.name;
     EXPECT_EQ(comment[0], 0);
     EXPECT_EQ(info.size, c.size) << c.name;
     EXPECT_EQ(info.itemCount, c.itemCount) << c.name;

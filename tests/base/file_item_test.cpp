@@ -300,6 +300,11 @@ TEST_F(FileItemTest, CreateDispositions) {
   FileClose(item);
   item = Create("f", FileFlagWrite | FileFlagReplace);
   EXPECT_EQ(FileSize(item, 0), 0u);
+  FileWrite(item, 0, "hello world", 11);
+  FileClose(item);
+  // Replacing empties the file even for an opener that only reads.
+  item = Create("f", FileFlagRead | FileFlagReplace);
+  EXPECT_EQ(FileSize(item, 0), 0u);
   FileClose(item);
 
   const std::vector<uint8_t> record = MakePathRecord({"no-such-folder"});
@@ -350,6 +355,8 @@ TEST_F(FileItemTest, ReadOnlyFileOpensForReadingOnly) {
   ASSERT_TRUE(temp.WriteFile("ro", "keep"));
   ASSERT_EQ(chmod(temp.PathOf("ro").c_str(), 0444), 0);
   ASSERT_EQ(chmod(temp.Path().c_str(), 0755), 0);
+  ASSERT_TRUE(temp.MakeFolder("open"));
+  ASSERT_EQ(chmod(temp.PathOf("open").c_str(), 0777), 0);
   const std::string path = temp.Path();
   const int result = testing::RunInChild([&]() -> int {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 77;
@@ -362,6 +369,23 @@ TEST_F(FileItemTest, ReadOnlyFileOpensForReadingOnly) {
         FileOpen(FileLocationOf(here), nullptr, 0, Name("ro").Ref(), FileFlagWrite | FileFlagRetryReadOnly);
     if (RaisedCode([&] { FileWriteAll(item, MemBlockDuplicate("x", 1), 1); }) != ErrAccessDenied) return 2;
     if (ReadAll(item) != "keep") return 3;
+    if (RaisedCode([&] {
+          FileCreate(FileLocationOf(here), nullptr, 0, Name("ro").Ref(), Name("data").Ref(), FileFlagReplace);
+        }) != ErrAccessDenied) {
+      return 6;
+    }
+    // Refused the cut, the retry opens what is there as it is.
+    FileItem* kept = FileCreate(FileLocationOf(here), nullptr, 0, Name("ro").Ref(), Name("data").Ref(),
+                                FileFlagReplace | FileFlagRetryReadOnly);
+    if (ReadAll(kept) != "keep") return 5;
+    // A new file made read-only has nothing to cut.
+    FileItem* writable = FileOpenNativePath(path + "/open", 1, nullptr, nullptr);
+    if (RaisedCode([&] {
+          FileCreate(FileLocationOf(writable), nullptr, 0, Name("fresh").Ref(), Name("data").Ref(), FileFlagReplace,
+                     0444);
+        }) != 0) {
+      return 7;
+    }
     if (RaisedCode([&] {
           FileCreate(FileLocationOf(here), nullptr, 0, Name("new").Ref(), Name("data").Ref(), FileFlagWrite);
         }) != ErrAccessDenied) {
@@ -456,22 +480,35 @@ TEST_F(FileItemTest, ParentsUpToTheRoot) {
 TEST_F(FileItemTest, OpenByFullPath) {
   ASSERT_TRUE(temp.WriteFile("song.wav", "RIFF"));
   ASSERT_TRUE(temp.MakeLink("link", "song.wav"));
+  ASSERT_TRUE(temp.MakeFolder("d"));
+  ASSERT_TRUE(temp.MakeFolder("d/a"));
+  const std::string here = temp.Path().substr(temp.Path().rfind('/') + 1);
   uint8_t name[256];
   uint32_t kind = 0;
   struct Case {
     std::string path;
     std::string name;
     uint32_t kind;
+    std::string native;
   } cases[] = {
-      {temp.PathOf("song.wav"), "song.wav", FileKindFile},
-      {temp.PathOf("link"), "link", FileKindAlias},
-      {temp.Path() + "//", temp.Path().substr(temp.Path().rfind('/') + 1), FileKindFolder},
+      {temp.PathOf("song.wav"), "song.wav", FileKindFile, temp.PathOf("song.wav")},
+      {temp.PathOf("link"), "link", FileKindAlias, temp.PathOf("link")},
+      {temp.Path() + "//", here, FileKindFolder, temp.Path()},
+      {temp.PathOf("d/a/.."), "d", FileKindFolder, temp.PathOf("d")},
+      {temp.PathOf("d/./a/../../song.wav"), "song.wav", FileKindFile, temp.PathOf("song.wav")},
   };
   for (const Case& c : cases) {
-    FileItem* item = FileOpenPath(c.path.data(), c.path.size(), 1, name, &kind);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), c.name);
-    EXPECT_EQ(kind, c.kind);
-    FileClose(item);
+    for (bool native : {false, true}) {
+      FileItem* item = native ? FileOpenNativePath(c.path, 1, name, &kind)
+                              : FileOpenPath(c.path.data(), c.path.size(), 1, name, &kind);
+      EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), c.name) << c.path;
+      EXPECT_EQ(kind, c.kind) << c.path;
+      EXPECT_EQ(FileItemNativePath(item), c.native) << c.path;
+      FileItem* parent = FileParent(FileLocationOf(item), 1);
+      EXPECT_EQ(FileItemNativePath(parent), c.native.substr(0, c.native.rfind('/'))) << c.path;
+      FileClose(parent);
+      FileClose(item);
+    }
   }
   EXPECT_EQ(RaisedCode([] { FileOpenPath("", 0, 1, nullptr, nullptr); }), ErrInvalidValue);
   EXPECT_EQ(RaisedCode([] { FileOpenPath(nullptr, 4, 1, nullptr, nullptr); }), ErrInvalidValue);

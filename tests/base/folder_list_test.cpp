@@ -1,6 +1,6 @@
 #include "base/folder_list.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,6 @@
 
 namespace tandrel {
 namespace {
-
-std::string Text(const uint8_t* s) { return s ? std::string(reinterpret_cast<const char*>(s + 1), s[0]) : "<null>"; }
 
 class FolderListTest : public ::testing::Test {
  protected:
@@ -44,7 +42,7 @@ class FolderListTest : public ::testing::Test {
         EXPECT_EQ(text[text[0] + 1], 0) << "each text is followed by a zero byte";
       }
       EXPECT_EQ(records[i].comment[0], 0);
-      byName[Text(records[i].name)] = records[i];
+      byName[std::string(PStringView(records[i].name))] = records[i];
     }
     return byName;
   }
@@ -88,14 +86,12 @@ TEST_F(FolderListTest, EntriesOfEveryKind) {
     ASSERT_NE(found, list.end()) << e.name;
     const FileInfo& info = found->second;
     EXPECT_EQ(info.kindFlags, e.kind) << e.name;
-    EXPECT_EQ(Text(info.typeName), e.type) << e.name;
+    EXPECT_EQ(PStringView(info.typeName), e.type) << e.name;
     EXPECT_EQ(info.size, e.size) << e.name;
     EXPECT_EQ(info.itemCount, e.itemCount) << e.name;
     EXPECT_GT(info.modified, 0u) << e.name;
   }
   // The alias record takes its target's time.
-  struct stat target {};
-  ASSERT_EQ(stat(temp.PathOf("song.wav").c_str(), &target), 0);
   EXPECT_EQ(list.at("to-song.wav").modified, list.at("song.wav").modified);
 
   // A name from the list opens its own entry, the stand-in too.
@@ -115,7 +111,7 @@ TEST_F(FolderListTest, SortedByTheProgramsTextOrder) {
   const uint32_t count = FileListCount(block.get());
   ASSERT_EQ(count, diskNames.size());
   std::vector<std::string> names;
-  for (uint32_t i = 0; i < count; ++i) names.push_back(Text(FileListRecords(block.get())[i].name));
+  for (uint32_t i = 0; i < count; ++i) names.emplace_back(PStringView(FileListRecords(block.get())[i].name));
   EXPECT_EQ(names, (std::vector<std::string>{"A", "a", "b", "B10", "B2", "e", "\xE9", "z"}));
   for (size_t i = 1; i < names.size(); ++i) {
     EXPECT_LT(CompareText(names[i - 1].data(), names[i - 1].size(), names[i].data(), names[i].size()), 0);

@@ -103,8 +103,9 @@ TEST(LinkQueue, UntypedQueueUsesTheGivenOffsetAndIgnoresNulls) {
   QueuePutFirst(nullptr, &records[0]);
   EXPECT_EQ(records[0].other, &records[1]);
   EXPECT_EQ(records[0].next, nullptr);
-  EXPECT_EQ(QueueNext(&queue, &records[0]), &records[1]);
-  EXPECT_EQ(QueueNext(&queue, &records[1]), nullptr);
+  using OtherLinks = LinkQueueOf<Record, &Record::other>;
+  EXPECT_EQ(OtherLinks::Next(&records[0]), &records[1]);
+  EXPECT_EQ(OtherLinks::Next(&records[1]), nullptr);
   EXPECT_EQ(QueueTakeFirst(nullptr), nullptr);
   EXPECT_FALSE(QueueRemove(nullptr, &records[0]));
   EXPECT_FALSE(QueueRemove(&queue, nullptr));

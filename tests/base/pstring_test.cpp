@@ -9,8 +9,6 @@
 namespace tandrel {
 namespace {
 
-std::string Text(const uint8_t* s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
-
 TEST(PString, FromCutsAt255) {
   EXPECT_EQ(PString::From("abc").View(), "abc");
   EXPECT_EQ(PString::From("abc").Length(), 3u);
@@ -86,7 +84,7 @@ TEST(PString, GetCharsAndCString) {
 TEST(PString, NewAndDuplicate) {
   MemBlock block = PStringNew("abc", 3);
   ASSERT_TRUE(block);
-  EXPECT_EQ(Text(block.get()), "abc");
+  EXPECT_EQ(PStringView(block.get()), "abc");
   EXPECT_FALSE(PStringNew("abc", 0));
 
   const std::string longText(300, 'q');

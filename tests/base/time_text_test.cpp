@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/clock.h"
+#include "tests/support/scoped_environment.h"
 
 namespace tandrel {
 namespace {
@@ -37,6 +38,17 @@ void ExpectCalendar(const CalendarTime& c, int year, int month, int day, int hou
   EXPECT_EQ(c.second, second);
   EXPECT_EQ(c.weekday, weekday);
   EXPECT_EQ(c.reserved, 0);
+}
+
+TEST(TimeText, UnixTimesInTheProgramsTimeBase) {
+  EXPECT_EQ(TimeFromUnixTime(0, 0), UnixEpochOffsetMs);
+  EXPECT_EQ(TimeFromUnixTime(1, 999999999), UnixEpochOffsetMs + 1999);
+  // 1900-01-01 00:00:00 is the start of the time base, which reads as no time.
+  EXPECT_EQ(TimeFromUnixTime(-2208988800, 0), 0u);
+  EXPECT_EQ(TimeFromUnixTime(-2208988799, 0), 1000u);
+  EXPECT_EQ(TimeFromUnixTime(-4000000000, 0), 0u);
+  EXPECT_EQ(TimeFromUnixTime(INT64_MIN, 0), 0u);
+  EXPECT_GT(TimeFromUnixTime(INT64_MAX, 0), TimeFromUnixTime(4102444800, 0));
 }
 
 TEST(TimeText, CalendarOfKnownMoments) {
@@ -139,28 +151,18 @@ std::string FormatAt(Time time, uint32_t flags, size_t capacity = 64) {
   return std::string(buffer, FormatTime(time, buffer, capacity, flags));
 }
 
-// Sets TZ for one test and puts the old value back.
+// Sets TZ for one test and puts the old value back; the C library rereads it each
+// time.
 class TimeZone {
  public:
-  explicit TimeZone(const char* zone) {
-    const char* old = std::getenv("TZ");
-    hadOld_ = old != nullptr;
-    if (hadOld_) old_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~TimeZone() {
-    if (hadOld_) {
-      setenv("TZ", old_.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
+  explicit TimeZone(const char* zone) : environment_("TZ", zone) { tzset(); }
 
  private:
-  bool hadOld_ = false;
-  std::string old_;
+  // Declared first, so destroyed last: after the old TZ is back.
+  struct Reread {
+    ~Reread() { tzset(); }
+  } reread_;
+  testing::ScopedEnvironment environment_;
 };
 
 TEST(TimeText, FormatTime) {

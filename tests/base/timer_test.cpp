@@ -8,6 +8,7 @@
 #include "base/error.h"
 #include "tests/support/alert_capture.h"
 #include "tests/support/loop_pump.h"
+#include "tests/support/raised_code.h"
 
 namespace tandrel {
 namespace {
@@ -103,29 +104,14 @@ TEST(Timer, ACallbackMayDestroyAnotherDueTimer) {
 }
 
 TEST(Timer, BadArgumentsAndStaleTimers) {
-  EXPECT_THROW(
-      try { TimerStart(nullptr, nullptr, 10, false); } catch (const SError& e) {
-        EXPECT_EQ(e.code, ErrInvalidValue);
-        throw;
-      },
-      SError);
+  EXPECT_EQ(testing::RaisedCode([] { TimerStart(nullptr, nullptr, 10, false); }), ErrInvalidValue);
   Log log;
   Timer* timer = TimerStart(Fire, &log, 10, false);
   TimerDestroy(timer);
   TimerDestroy(timer);  // stale: ignored
   TimerDestroy(nullptr);
-  try {
-    TimerStop(timer);
-    FAIL();
-  } catch (const SError& e) {
-    EXPECT_EQ(e.code, ErrInvalidObject);
-  }
-  try {
-    TimerRestart(nullptr, 1, false);
-    FAIL();
-  } catch (const SError& e) {
-    EXPECT_EQ(e.code, ErrInvalidValue);
-  }
+  EXPECT_EQ(testing::RaisedCode([&] { TimerStop(timer); }), ErrInvalidObject);
+  EXPECT_EQ(testing::RaisedCode([] { TimerRestart(nullptr, 1, false); }), ErrInvalidValue);
   EXPECT_EQ(TimerMillisUntilNext(), -1);
 }
 

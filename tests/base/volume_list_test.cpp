@@ -17,8 +17,6 @@
 namespace tandrel {
 namespace {
 
-std::string Text(const uint8_t* s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
-
 TEST(VolumeList, ParsesTheMountsTable) {
   const std::vector<MountEntry> mounts = ParseMounts(
       "/dev/vda / ext4 rw,relatime 0 0\n"
@@ -77,7 +75,7 @@ TEST(VolumeList, TheRootIsAVolumeThatOpens) {
   bool sawRoot = false;
   for (uint32_t i = 0; i < FileListCount(block.get()); ++i) {
     const FileInfo& record = records[i];
-    const std::string name = Text(record.name);
+    const std::string name(PStringView(record.name));
     EXPECT_EQ(record.reserved1[0], VolumeRecordMark);
     EXPECT_EQ(record.typeName[0], 0);
     EXPECT_LE(VolumeUsed(record), VolumeCapacity(record));
@@ -96,7 +94,7 @@ TEST(VolumeList, TheRootIsAVolumeThatOpens) {
     bool same = false;
     for (uint32_t j = 0; j < FileListCount(again.get()); ++j) {
       const FileInfo& later = FileListRecords(again.get())[j];
-      if (Text(later.name) == "/") same = later.location == record.location;
+      if (PStringView(later.name) == "/") same = later.location == record.location;
     }
     EXPECT_TRUE(same);
   }
@@ -119,7 +117,7 @@ TEST(VolumeList, TinyRamDiskFillsUp) {
     bool listed = false;
     for (uint32_t i = 0; i < FileListCount(list.get()); ++i) {
       const FileInfo& record = FileListRecords(list.get())[i];
-      if (Text(record.name) != point) continue;
+      if (PStringView(record.name) != point) continue;
       listed = VolumeKind(record) == VolumeKindRamDisk && VolumeCapacity(record) == 65536;
     }
     if (!listed) return 1;
