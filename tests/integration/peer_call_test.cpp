@@ -2,49 +2,18 @@
 // against the program itself, checked through the lines each side prints.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstring>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/address_book.h"
 #include "app/application.h"
-#include "app/settings_file.h"
 #include "net/login_key.h"
 #include "tests/integration/peer_process.h"
 
 namespace tandrel::integration {
 namespace {
-
-std::string Address(uint16_t port) { return "127.0.0.1:" + std::to_string(port); }
-
-// A tandrel-peer listening on a free port of its own; another port is tried when a
-// parallel test took the one chosen first.
-struct Listener {
-  uint16_t port = 0;
-  std::unique_ptr<ChildProcess> process;
-
-  explicit Listener(const std::vector<std::string>& options) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      port = FreePort();
-      std::vector<std::string> arguments = {"listen", "--port", std::to_string(port)};
-      arguments.insert(arguments.end(), options.begin(), options.end());
-      process = std::make_unique<ChildProcess>(PeerPath, arguments);
-      if (WaitUntilListening(process->Pid(), port)) return;
-    }
-    ADD_FAILURE() << "the listener did not start:\n" << process->Transcript();
-  }
-
-  ChildProcess& operator*() { return *process; }
-  ChildProcess* operator->() { return process.get(); }
-
-  // Ends it as a terminal would and returns its exit status.
-  int Stop() {
-    process->Signal(SIGTERM);
-    return process->Wait();
-  }
-};
 
 std::unique_ptr<ChildProcess> Caller(const std::vector<std::string>& arguments,
                                      const std::vector<std::string>& environment = {}) {
@@ -170,43 +139,6 @@ TEST(PeerCall, FiftySimultaneousCallsAllBecomeReady) {
   EXPECT_EQ(listener.Stop(), 0);
 }
 
-// 16-bit little-endian samples after a 44-byte header, as tandrel-peer writes them.
-struct WavFile {
-  uint32_t rate = 0;
-  uint16_t channels = 0;
-  std::vector<int16_t> samples;
-};
-
-WavFile ReadWav(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  WavFile wav;
-  if (bytes.size() < 44 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 36, "data", 4) != 0)
-    return wav;
-  auto u32 = [&](size_t at) { return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | uint32_t{bytes[at + 3]} << 24; };
-  wav.channels = static_cast<uint16_t>(bytes[22] | bytes[23] << 8);
-  wav.rate = u32(24);
-  uint32_t dataBytes = u32(40);
-  EXPECT_EQ(dataBytes + 44, bytes.size()) << "the header's sizes were not filled in";
-  for (size_t at = 44; at + 1 < bytes.size(); at += 2)
-    wav.samples.push_back(static_cast<int16_t>(bytes[at] | bytes[at + 1] << 8));
-  return wav;
-}
-
-std::vector<int16_t> ReadRaw(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::vector<int16_t> samples;
-  for (size_t at = 0; at + 1 < bytes.size(); at += 2)
-    samples.push_back(static_cast<int16_t>(bytes[at] | bytes[at + 1] << 8));
-  return samples;
-}
-
-int RunSox(const std::vector<std::string>& arguments) {
-  ChildProcess sox("/usr/bin/sox", arguments);
-  return sox.Wait();
-}
-
 // 80 ms at 11025 Hz: 1764 bytes, rounded up to 1792 (896 samples), coded into 448.
 constexpr size_t BlockSamples = 896;
 constexpr size_t PacketBytes = 448;
@@ -218,16 +150,14 @@ TEST(PeerCall, SentSoundArrivesAsPacedVoiceAndIsRecorded) {
   std::string source = folder.PathOf("tone.wav");
   ASSERT_EQ(RunSox({"-n", "-r", "22050", "-c", "2", "-b", "16", source, "synth", "1.0", "sine", "440", "gain", "-6"}),
             0);
-  std::string reference = folder.PathOf("reference.raw");
   ASSERT_EQ(RunSox({"-D", source, "-r", "11025", "-c", "1", "-b", "16", "-e", "signed", "-L", "-t", "raw",
-                    reference}),
+                    folder.PathOf("reference.raw")}),
             0);
-  std::vector<int16_t> expected = ReadRaw(reference);
+  std::vector<int16_t> expected = LittleEndianSamples(folder.ReadFile("reference.raw"));
   ASSERT_EQ(expected.size(), 11025u);
   const size_t blocks = (expected.size() + BlockSamples - 1) / BlockSamples;  // the last one padded
 
-  std::string recording = folder.PathOf("heard.wav");
-  Listener listener({"--record-wav", recording, "--verbose"});
+  Listener listener({"--record-wav", folder.PathOf("heard.wav"), "--verbose"});
   uint64_t start = NowMs();
   auto caller = Caller({Address(listener.port), "--send-wav", source, "--latency", "80", "--rate", "11025"});
   EXPECT_EQ(caller->Wait(), 0) << caller->Transcript();
@@ -243,19 +173,13 @@ TEST(PeerCall, SentSoundArrivesAsPacedVoiceAndIsRecorded) {
   EXPECT_EQ(listener->Lines().back(), "stats sent=0/0 received=" + std::to_string(blocks) + "/" +
                                           std::to_string(blocks * PacketBytes));
 
-  WavFile heard = ReadWav(recording);
+  WavFile heard = ParseWav(folder.ReadFile("heard.wav"));
   EXPECT_EQ(heard.rate, 11025u);
   EXPECT_EQ(heard.channels, 1u);
   ASSERT_EQ(heard.samples.size(), blocks * BlockSamples);
   // What was heard is the sent sound, in order: within the coding noise of sox's
   // own conversion, and silent where the last block was filled up.
-  double signal = 0, noise = 0;
-  for (size_t i = 0; i < expected.size(); ++i) {
-    signal += static_cast<double>(expected[i]) * expected[i];
-    double difference = static_cast<double>(heard.samples[i]) - expected[i];
-    noise += difference * difference;
-  }
-  EXPECT_GT(10 * std::log10(signal / noise), 15.0);
+  EXPECT_GT(SnrDb(expected, heard.samples), 15.0);
   for (size_t i = expected.size() + 64; i < heard.samples.size(); ++i) ASSERT_LE(std::abs(heard.samples[i]), 16) << i;
 }
 
@@ -309,31 +233,21 @@ TEST(PeerCall, VoiceFlowsBothWaysAtEachSidesOwnFormat) {
 class ProgramPeerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(home.PathOf("config/tandrel"));
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      port = FreePort();
-      Application stored;
-      stored.port = port;
-      stored.upnpOfferAnswered = true;
-      auto item = std::make_unique<AddressBookItem>();
-      item->name = PString::From("Alice");
-      item->incomingLogin = PString::From("alice");
-      DeriveLoginKey("secret", 6, &item->key);
-      item->identifier = stored.addressBook.NewItemIdentifier();
-      stored.addressBook.InsertItem(std::move(item));
-      Configure(stored);
-      std::vector<uint8_t> bytes = BuildSettingsFile(stored, {});
-      std::ofstream(home.PathOf("config/tandrel/Tandrel.stg"), std::ios::binary)
-          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-      program = std::make_unique<ChildProcess>(
-          ProgramPath, std::vector<std::string>{},
-          std::vector<std::string>{"HOME=" + home.Path(), "XDG_CONFIG_HOME=" + home.PathOf("config"),
-                                   "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + home.PathOf("played.raw")});
-      if (WaitUntilListening(program->Pid(), port)) return;
-      program->Signal(SIGTERM);
-      program->Wait();
-    }
-    FAIL() << "the program did not listen:\n" << program->ErrorText();
+    ProgramListener started(
+        home,
+        [this](Application& stored) {
+          auto item = std::make_unique<AddressBookItem>();
+          item->name = PString::From("Alice");
+          item->incomingLogin = PString::From("alice");
+          DeriveLoginKey("secret", 6, &item->key);
+          item->identifier = stored.addressBook.NewItemIdentifier();
+          stored.addressBook.InsertItem(std::move(item));
+          Configure(stored);
+        },
+        {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + home.PathOf("played.raw")});
+    port = started.port;
+    program = std::move(started.process);
+    ASSERT_TRUE(program);
   }
 
   // What the settings file holds beyond the port and the item "alice".
@@ -442,7 +356,7 @@ TEST(PeerCall, FailuresBeforeAnyCallAreErrors) {
   ASSERT_EQ(listen(held, 1), 0);
   ASSERT_EQ(getsockname(held, reinterpret_cast<sockaddr*>(&address), &length), 0);
   std::string heldPort = std::to_string(ntohs(address.sin_port));
-  std::ofstream(folder.PathOf("text.wav")) << "not a sound at all, only some text";
+  ASSERT_TRUE(folder.WriteFile("text.wav", "not a sound at all, only some text"));
 
   struct Case {
     std::vector<std::string> arguments;

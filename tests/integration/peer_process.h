@@ -1,274 +1,172 @@
-// Helpers of the end-to-end call tests: a child process whose standard output is read
-// line by line (tandrel-peer, the program, sox), free loopback ports, the wait for a
-// port to be listened on, and a private temporary folder.
+// Helpers of the end-to-end call tests: child processes whose standard output is read
+// line by line (tandrel-peer, the program, sox), a tandrel-peer or the program
+// listening on a free port, the program started on a settings file of the test's
+// own, and reading the sound files and recordings those processes leave behind.
 #pragma once
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <functional>
+#include <memory>
+#include <span>
 #include <string>
-#include <thread>
-#include <utility>
+#include <string_view>
 #include <vector>
 
+#include "app/application.h"
+#include "app/settings_file.h"
+#include "base/byte_order.h"
+#include "tests/support/piped_process.h"
 #include "tests/support/temp_folder.h"
-
-extern char** environ;
 
 namespace tandrel::integration {
 
+using tandrel::testing::FreePort;
+using tandrel::testing::NowMs;
 using tandrel::testing::TempFolder;
+using tandrel::testing::WaitUntilListening;
 
 inline const std::string PeerPath = std::string(TANDREL_BINARY_DIR) + "/tools/tandrel-peer";
 inline const std::string ProgramPath = std::string(TANDREL_BINARY_DIR) + "/tandrel";
+inline const std::string SoxPath = "/usr/bin/sox";
+inline const std::string EspeakPath = "/usr/bin/espeak-ng";
 
-inline uint64_t NowMs() {
-  using namespace std::chrono;
-  return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
+inline std::string Address(uint16_t port) { return "127.0.0.1:" + std::to_string(port); }
 
-// A running child: arguments as a vector (no shell), changes to the environment
-// ("NAME=value" sets, a bare "NAME" removes), standard output on a pipe read line by line, standard error in
-// a file. A child still running when the object goes is killed.
-class ChildProcess {
+// A child process whose failure to start fails the test.
+class ChildProcess : public testing::PipedProcess {
  public:
   ChildProcess(const std::string& path, const std::vector<std::string>& arguments,
-               const std::vector<std::string>& environment = {}) {
-    std::filesystem::path errorFile =
-        std::filesystem::temp_directory_path() / ("tandrel-child-" + std::to_string(getpid()) + "-" +
-                                                  std::to_string(NextNumber()) + ".err");
-    errorPath_ = errorFile.string();
-    int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
-      ADD_FAILURE() << "pipe failed";
-      return;
-    }
-    std::vector<std::string> argvText = {path};
-    argvText.insert(argvText.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& text : argvText) argv.push_back(text.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environmentText;
-    for (char** entry = environ; *entry; ++entry) environmentText.emplace_back(*entry);
-    for (const std::string& entry : environment) {
-      size_t equals = entry.find('=');
-      std::string name = entry.substr(0, equals) + "=";
-      std::erase_if(environmentText, [&](const std::string& have) { return have.starts_with(name); });
-      if (equals != std::string::npos) environmentText.push_back(entry);
-    }
-    std::vector<char*> envp;
-    for (std::string& text : environmentText) envp.push_back(text.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, errorPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int failed = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    output_ = pipeEnds[0];
-    if (failed != 0) {
-      ADD_FAILURE() << "cannot start " << path;
-      pid_ = -1;
-    }
+               const std::vector<std::string>& environment = {})
+      : PipedProcess(path, arguments, environment) {
+    if (!Started()) ADD_FAILURE() << Problem();
   }
-
-  ~ChildProcess() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      int status = 0;
-      waitpid(pid_, &status, 0);
-    }
-    if (output_ >= 0) close(output_);
-    std::error_code ignored;
-    std::filesystem::remove(errorPath_, ignored);
-  }
-  ChildProcess(const ChildProcess&) = delete;
-  ChildProcess& operator=(const ChildProcess&) = delete;
-
-  // Reads until a line equal to the text has arrived (counting lines already read),
-  // the output ends, or the time is up.
-  bool WaitForLine(const std::string& text, int timeoutMs = 10000) { return WaitForCount(text, 1, timeoutMs); }
-
-  // The same for count copies of the line.
-  bool WaitForCount(const std::string& text, size_t count, int timeoutMs = 10000) {
-    uint64_t deadline = NowMs() + static_cast<uint64_t>(timeoutMs);
-    while (Count(text) < count) {
-      if (!ReadSome(deadline)) return false;
-    }
-    return true;
-  }
-
-  // Waits for the end of the process, reading all of its output; the exit status,
-  // or -1 when it was killed by a signal or did not end in time (it is then killed).
-  int Wait(int timeoutMs = 10000) {
-    uint64_t deadline = NowMs() + static_cast<uint64_t>(timeoutMs);
-    while (ReadSome(deadline)) {
-    }
-    while (!exited_) {
-      int status = 0;
-      pid_t done = waitpid(pid_, &status, WNOHANG);
-      if (done == pid_) {
-        exited_ = true;
-        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        break;
-      }
-      if (NowMs() >= deadline) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-        exited_ = true;
-        status_ = -1;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return status_;
-  }
-
-  void Signal(int number) {
-    if (pid_ > 0 && !exited_) kill(pid_, number);
-  }
-
-  pid_t Pid() const { return pid_; }
-  const std::vector<std::string>& Lines() const { return lines_; }
-
-  size_t Count(const std::string& text) const {
-    size_t count = 0;
-    for (const std::string& line : lines_) count += line == text;
-    return count;
-  }
-  size_t CountPrefix(const std::string& prefix) const {
-    size_t count = 0;
-    for (const std::string& line : lines_) count += line.starts_with(prefix);
-    return count;
-  }
-
-  // Everything read so far, one line per line, for failure messages.
-  std::string Transcript() const {
-    std::string text;
-    for (const std::string& line : lines_) text += "  | " + line + "\n";
-    return text + "  stderr: " + ErrorText();
-  }
-
-  std::string ErrorText() const {
-    std::ifstream file(errorPath_);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
-
- private:
-  static int NextNumber() {
-    static int number = 0;
-    return ++number;
-  }
-
-  // Reads what has arrived, waiting until the deadline; false once the output has
-  // ended or the time is up.
-  bool ReadSome(uint64_t deadline) {
-    if (output_ < 0) return false;
-    uint64_t now = NowMs();
-    if (now >= deadline) return false;
-    pollfd entry{output_, POLLIN, 0};
-    int ready = poll(&entry, 1, static_cast<int>(deadline - now));
-    if (ready <= 0) return ready < 0 && errno == EINTR;
-    char buffer[4096];
-    ssize_t got = read(output_, buffer, sizeof buffer);
-    if (got <= 0) {
-      close(output_);
-      output_ = -1;
-      if (!partial_.empty()) lines_.push_back(partial_);
-      partial_.clear();
-      return false;
-    }
-    for (ssize_t i = 0; i < got; ++i) {
-      if (buffer[i] == '\n') {
-        lines_.push_back(partial_);
-        partial_.clear();
-      } else {
-        partial_ += buffer[i];
-      }
-    }
-    return true;
-  }
-
-  pid_t pid_ = -1;
-  int output_ = -1;
-  bool exited_ = false;
-  int status_ = -1;
-  std::string partial_;
-  std::vector<std::string> lines_;
-  std::string errorPath_;
 };
 
-// A TCP port that nothing listens on now: the system's choice for port 0.
-inline uint16_t FreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_ANY);
-  socklen_t length = sizeof address;
+// Runs a tool (sox, espeak-ng) to its end; its exit status, -1 when it failed.
+inline int RunTool(const std::string& program, const std::vector<std::string>& arguments, int timeoutMs = 30000) {
+  ChildProcess child(program, arguments);
+  return child.Wait(timeoutMs);
+}
+inline int RunSox(const std::vector<std::string>& arguments) { return RunTool(SoxPath, arguments); }
+
+// A tandrel-peer listening on a free port of its own; another port is tried when a
+// parallel test took the one chosen first.
+struct Listener {
   uint16_t port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    port = ntohs(address.sin_port);
-  close(fd);
-  return port;
-}
+  bool listening = false;
+  std::unique_ptr<ChildProcess> process;
 
-// The inode of the listening TCP socket on the port, from /proc/net/tcp; 0 for none.
-inline unsigned long ListeningInode(uint16_t port) {
-  std::ifstream table("/proc/net/tcp");
-  std::string line;
-  std::getline(table, line);
-  while (std::getline(table, line)) {
-    std::istringstream fields(line);
-    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout;
-    unsigned long inode = 0;
-    fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
-    if (state != "0A") continue;
-    size_t colon = local.find(':');
-    if (colon == std::string::npos) continue;
-    if (std::stoul(local.substr(colon + 1), nullptr, 16) == port) return inode;
+  explicit Listener(const std::vector<std::string>& options) {
+    for (int attempt = 0; attempt < 5 && !listening; ++attempt) {
+      port = FreePort();
+      std::vector<std::string> arguments = {"listen", "--port", std::to_string(port)};
+      arguments.insert(arguments.end(), options.begin(), options.end());
+      process = std::make_unique<ChildProcess>(PeerPath, arguments);
+      listening = WaitUntilListening(process->Pid(), port);
+    }
+    if (!listening) ADD_FAILURE() << "the listener did not start:\n" << process->Transcript();
   }
-  return 0;
-}
 
-// Whether the process holds the socket with that inode.
-inline bool ProcessHoldsSocket(pid_t pid, unsigned long inode) {
+  ChildProcess& operator*() { return *process; }
+  ChildProcess* operator->() { return process.get(); }
+
+  // Ends it as a terminal would and returns its exit status.
+  int Stop() {
+    process->Signal(SIGTERM);
+    return process->Wait();
+  }
+};
+
+inline std::string_view AsText(const std::vector<uint8_t>& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+inline std::vector<uint8_t> AsBytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+// Where the program started by StartProgram looks for its settings file.
+inline constexpr const char* StoredSettingsName = "config/tandrel/Tandrel.stg";
+
+// Writes the settings file of the program started by StartProgram.
+inline bool WriteStoredSettings(const TempFolder& home, const Application& stored) {
   std::error_code error;
-  std::string wanted = "socket:[" + std::to_string(inode) + "]";
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
-    std::error_code ignored;
-    if (std::filesystem::read_symlink(entry.path(), ignored).string() == wanted) return true;
-  }
-  return false;
+  std::filesystem::create_directories(home.PathOf("config/tandrel"), error);
+  return home.WriteFile(StoredSettingsName, AsText(BuildSettingsFile(stored, {})));
 }
 
-// Waits until the process listens on the port; false when the time is up or the
-// port is held by somebody else.
-inline bool WaitUntilListening(pid_t pid, uint16_t port, int timeoutMs = 5000) {
-  uint64_t deadline = NowMs() + static_cast<uint64_t>(timeoutMs);
-  while (NowMs() < deadline) {
-    if (unsigned long inode = ListeningInode(port)) return ProcessHoldsSocket(pid, inode);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+// The program with its home and its configuration folder in the test's folder, with
+// the changes to the environment on top.
+inline std::unique_ptr<ChildProcess> StartProgram(const TempFolder& home, const std::vector<std::string>& environment) {
+  std::vector<std::string> all = {"HOME=" + home.Path(), "XDG_CONFIG_HOME=" + home.PathOf("config")};
+  all.insert(all.end(), environment.begin(), environment.end());
+  return std::make_unique<ChildProcess>(ProgramPath, std::vector<std::string>{}, all);
+}
+
+// The program listening on a free port that its stored settings name, the UPnP offer
+// answered and whatever configure adds; another port is tried when a parallel test
+// took the one chosen first.
+struct ProgramListener {
+  uint16_t port = 0;
+  std::unique_ptr<ChildProcess> process;  // null when it did not listen
+
+  ProgramListener(const TempFolder& home, const std::function<void(Application&)>& configure,
+                  const std::vector<std::string>& environment) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      port = FreePort();
+      Application stored;
+      stored.port = port;
+      stored.upnpOfferAnswered = true;
+      configure(stored);
+      EXPECT_TRUE(WriteStoredSettings(home, stored));
+      process = StartProgram(home, environment);
+      if (WaitUntilListening(process->Pid(), port)) return;
+      process->Signal(SIGTERM);
+      process->Wait();
+    }
+    ADD_FAILURE() << "the program did not listen:\n" << process->ErrorText();
+    process.reset();
   }
-  return false;
+};
+
+// 16-bit little-endian samples after a 44-byte header, as tandrel-peer and sox write
+// them.
+struct WavFile {
+  uint32_t rate = 0;
+  uint16_t channels = 0;
+  std::vector<int16_t> samples;
+};
+
+inline std::vector<int16_t> LittleEndianSamples(std::string_view bytes) {
+  std::vector<int16_t> samples(bytes.size() / 2);
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(ReadU16LE(data + 2 * i));
+  return samples;
+}
+
+inline WavFile ParseWav(std::string_view bytes) {
+  WavFile wav;
+  if (bytes.size() < 44 || !bytes.starts_with("RIFF") || bytes.substr(36, 4) != "data") return wav;
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  wav.channels = ReadU16LE(data + 22);
+  wav.rate = ReadU32LE(data + 24);
+  EXPECT_EQ(ReadU32LE(data + 40) + 44, bytes.size()) << "the header's sizes were not filled in";
+  wav.samples = LittleEndianSamples(bytes.substr(44));
+  return wav;
+}
+
+// What was heard against what was sent, over the shorter of the two.
+inline double SnrDb(std::span<const int16_t> expected, std::span<const int16_t> heard) {
+  double signal = 0, noise = 0;
+  for (size_t i = 0; i < expected.size() && i < heard.size(); ++i) {
+    signal += static_cast<double>(expected[i]) * expected[i];
+    double difference = static_cast<double>(heard[i]) - expected[i];
+    noise += difference * difference;
+  }
+  return 10 * std::log10(signal / std::max(noise, 1.0));
 }
 
 }  // namespace tandrel::integration

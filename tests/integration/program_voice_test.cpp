@@ -4,11 +4,6 @@
 // by cross-correlation and must match it within the coding noise of 4-bit ADPCM.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +11,6 @@
 #include "app/app_core.h"
 #include "app/application.h"
 #include "app/call.h"
-#include "app/settings_file.h"
 #include "app/voice_path.h"
 #include "base/byte_order.h"
 #include "sound/sound_convert.h"
@@ -33,35 +27,10 @@ namespace {
 constexpr double MinimumSnrDb = 15.0;
 constexpr uint32_t Rate = 11025;
 
-std::string Address(uint16_t port) { return "127.0.0.1:" + std::to_string(port); }
-
-int Run(const std::string& program, const std::vector<std::string>& arguments) {
-  ChildProcess child(program, arguments);
-  return child.Wait(30000);
-}
-
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-std::vector<int16_t> LittleEndianSamples(const uint8_t* bytes, size_t length) {
-  std::vector<int16_t> samples(length / 2);
-  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(ReadU16LE(bytes + 2 * i));
-  return samples;
-}
-
-void WriteLittleEndian(const std::string& path, const std::vector<int16_t>& samples) {
+void WriteLittleEndian(const TempFolder& folder, std::string_view name, const std::vector<int16_t>& samples) {
   std::vector<uint8_t> bytes(samples.size() * 2);
   for (size_t i = 0; i < samples.size(); ++i) WriteU16LE(&bytes[2 * i], static_cast<uint16_t>(samples[i]));
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
-// The samples of a 16-bit mono WAV as tandrel-peer and sox write it (44-byte header).
-std::vector<int16_t> WavSamples(const std::string& path) {
-  std::vector<uint8_t> bytes = ReadBytes(path);
-  if (bytes.size() < 44 || std::memcmp(bytes.data() + 36, "data", 4) != 0) return {};
-  return LittleEndianSamples(bytes.data() + 44, bytes.size() - 44);
+  EXPECT_TRUE(folder.WriteFile(name, AsText(bytes)));
 }
 
 // Spoken English at 11025 Hz, 16-bit mono: espeak-ng's voice, converted by sox. The
@@ -69,11 +38,11 @@ std::vector<int16_t> WavSamples(const std::string& path) {
 std::vector<int16_t> MakeSpeech(const TempFolder& folder, std::string* wav) {
   std::string spoken = folder.PathOf("spoken.wav");
   *wav = folder.PathOf("speech.wav");
-  EXPECT_EQ(Run("/usr/bin/espeak-ng",
-                {"-w", spoken, "The quick brown fox jumps over the lazy dog, and the voice goes through."}),
-            0);
-  EXPECT_EQ(Run("/usr/bin/sox", {spoken, "-r", std::to_string(Rate), "-c", "1", "-b", "16", "-e", "signed", *wav}), 0);
-  return WavSamples(*wav);
+  EXPECT_EQ(
+      RunTool(EspeakPath, {"-w", spoken, "The quick brown fox jumps over the lazy dog, and the voice goes through."}),
+      0);
+  EXPECT_EQ(RunSox({spoken, "-r", std::to_string(Rate), "-c", "1", "-b", "16", "-e", "signed", *wav}), 0);
+  return ParseWav(folder.ReadFile("speech.wav")).samples;
 }
 
 struct Alignment {
@@ -101,13 +70,7 @@ Alignment Align(const std::vector<int16_t>& reference, const std::vector<int16_t
     if (sum > bestCorrelation) bestCorrelation = sum, best.lag = static_cast<size_t>(lag);
   }
   if (bestCorrelation == -1e300) return best;
-  double signal = 0, noise = 0;
-  for (size_t i = 0; i < reference.size(); ++i) {
-    double difference = static_cast<double>(heard[best.lag + i]) - reference[i];
-    signal += static_cast<double>(reference[i]) * reference[i];
-    noise += difference * difference;
-  }
-  best.snrDb = noise == 0 ? 200 : 10 * std::log10(signal / noise);
+  best.snrDb = SnrDb(reference, std::span(heard).subspan(best.lag, reference.size()));
   return best;
 }
 
@@ -128,36 +91,20 @@ class ProgramVoiceTest : public ::testing::Test {
 // The running program answers the peer's call and plays its speech on the disk
 // driver. Its ring is off: every output on that driver writes the same file.
 TEST_F(ProgramVoiceTest, PeerSpeechPlaysFromTheProgramsOutputAfterTheCushion) {
-  std::filesystem::create_directories(folder.PathOf("config/tandrel"));
   std::string played = folder.PathOf("played.raw");
-  std::string captured = folder.PathOf("captured.raw");
-  WriteLittleEndian(captured, {});
-  uint16_t port = 0;
-  std::unique_ptr<ChildProcess> program;
-  for (int attempt = 0; attempt < 5 && !program; ++attempt) {
-    port = FreePort();
-    Application stored;
-    stored.port = port;
-    stored.upnpOfferAnswered = true;
-    stored.ring = 0;
-    stored.name = PString::From("Program");
-    std::vector<uint8_t> bytes = BuildSettingsFile(stored, {});
-    std::ofstream(folder.PathOf("config/tandrel/Tandrel.stg"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    // 25 ms for each 23.2 ms buffer: the output plays a little slower than the peer
-    // sends, so it never runs dry in the middle and the speech lands in one piece.
-    program = std::make_unique<ChildProcess>(
-        ProgramPath, std::vector<std::string>{},
-        std::vector<std::string>{"HOME=" + folder.Path(), "XDG_CONFIG_HOME=" + folder.PathOf("config"),
-                                 "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + played,
-                                 "SDL_DISKAUDIOFILEIN=" + captured, "SDL_DISKAUDIODELAY=25"});
-    if (!WaitUntilListening(program->Pid(), port)) {
-      program->Signal(SIGTERM);
-      program->Wait();
-      program.reset();
-    }
-  }
-  ASSERT_TRUE(program) << "the program did not listen";
+  WriteLittleEndian(folder, "captured.raw", {});
+  // 25 ms for each 23.2 ms buffer: the output plays a little slower than the peer
+  // sends, so it never runs dry in the middle and the speech lands in one piece.
+  ProgramListener program(
+      folder,
+      [](Application& stored) {
+        stored.ring = 0;
+        stored.name = PString::From("Program");
+      },
+      {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + played, "SDL_DISKAUDIOFILEIN=" + folder.PathOf("captured.raw"),
+       "SDL_DISKAUDIODELAY=25"});
+  ASSERT_TRUE(program.process) << "the program did not listen";
+  uint16_t port = program.port;
 
   // The peer stays on the line a while after its last block, so that all of it plays.
   double seconds = static_cast<double>(speech.size()) / Rate + 2.5;
@@ -165,12 +112,11 @@ TEST_F(ProgramVoiceTest, PeerSpeechPlaysFromTheProgramsOutputAfterTheCushion) {
                                std::to_string(seconds)});
   EXPECT_EQ(peer.Wait(30000), 0) << peer.Transcript();
   EXPECT_EQ(peer.Count("format 11025 500"), 1u) << peer.Transcript();
-  program->Signal(SIGTERM);
-  EXPECT_EQ(program->Wait(), 0) << program->ErrorText();
-  EXPECT_EQ(program->ErrorText().find("Error"), std::string::npos) << program->ErrorText();
+  program.process->Signal(SIGTERM);
+  EXPECT_EQ(program.process->Wait(), 0) << program.process->ErrorText();
+  EXPECT_EQ(program.process->ErrorText().find("Error"), std::string::npos) << program.process->ErrorText();
 
-  std::vector<uint8_t> bytes = ReadBytes(played);
-  std::vector<int16_t> heard = LittleEndianSamples(bytes.data(), bytes.size());
+  std::vector<int16_t> heard = LittleEndianSamples(folder.ReadFile("played.raw"));
   Alignment alignment = Align(speech, heard);
   EXPECT_GT(alignment.snrDb, MinimumSnrDb) << "lag " << alignment.lag << " of " << heard.size();
   // Before the speech: nothing but silence, at least the 50 ms cushion of a peer
@@ -187,20 +133,12 @@ TEST_F(ProgramVoiceTest, CapturedSpeechReachesAListeningPeerWithoutItsSilentBloc
   std::vector<int16_t> input = speech;
   input.resize(input.size() + 2 * Rate, 0);
   input.insert(input.end(), speech.begin(), speech.end());
+  WriteLittleEndian(folder, "captured.raw", input);
   std::string captured = folder.PathOf("captured.raw");
-  WriteLittleEndian(captured, input);
-  std::string recording = folder.PathOf("heard.wav");
 
-  std::unique_ptr<ChildProcess> peer;
-  uint16_t port = 0;
-  for (int attempt = 0; attempt < 5 && !peer; ++attempt) {
-    port = FreePort();
-    peer = std::make_unique<ChildProcess>(
-        PeerPath, std::vector<std::string>{"listen", "--port", std::to_string(port), "--record-wav", recording,
-                                           "--verbose"});
-    if (!WaitUntilListening(peer->Pid(), port)) peer.reset();
-  }
-  ASSERT_TRUE(peer) << "the peer did not listen";
+  Listener peer({"--record-wav", folder.PathOf("heard.wav"), "--verbose"});
+  ASSERT_TRUE(peer.listening) << "the peer did not listen";
+  uint16_t port = peer.port;
 
   testing::ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
   testing::ScopedEnvironment playedFile("SDL_DISKAUDIOFILE", folder.PathOf("played.raw").c_str());
@@ -243,11 +181,10 @@ TEST_F(ProgramVoiceTest, CapturedSpeechReachesAListeningPeerWithoutItsSilentBloc
     EXPECT_EQ(sent, loudBlocks * (blockSamples / 2));
 
     ASSERT_TRUE(peer->WaitForLine("closed Remote host terminated connection.")) << peer->Transcript();
-    peer->Signal(SIGTERM);
-    EXPECT_EQ(peer->Wait(), 0) << peer->Transcript();
+    EXPECT_EQ(peer.Stop(), 0) << peer->Transcript();
     EXPECT_EQ(peer->Count("packet " + std::to_string(blockSamples / 2)), loudBlocks) << peer->Transcript();
 
-    std::vector<int16_t> heard = WavSamples(recording);
+    std::vector<int16_t> heard = ParseWav(folder.ReadFile("heard.wav")).samples;
     ASSERT_EQ(heard.size(), expected.size());
     Alignment alignment = Align(expected, heard);
     EXPECT_EQ(alignment.lag, 0u);

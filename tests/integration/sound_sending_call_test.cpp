@@ -4,7 +4,7 @@
 // its real pace; the peer prints what it hears and records the sound it receives.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -32,28 +32,12 @@ namespace {
 using testing::PumpUntil;
 using testing::ScopedEnvironment;
 
-std::vector<uint8_t> ReadAll(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  if (FILE* file = std::fopen(path.c_str(), "rb")) {
-    uint8_t buffer[65536];
-    size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + count);
-    std::fclose(file);
-  }
-  return bytes;
-}
-
-int RunSox(const std::vector<std::string>& arguments) {
-  ChildProcess sox("/usr/bin/sox", arguments);
-  return sox.Wait(20000);
-}
-
 // 16-bit mono samples of a sound file, read by the program's own loader (canonical:
 // big-endian); its rate in rate.
-std::vector<int16_t> LoadMono16(const std::string& path, uint32_t* rate) {
-  std::vector<uint8_t> bytes = ReadAll(path);
+std::vector<int16_t> LoadMono16(std::string_view bytes, uint32_t* rate) {
   if (bytes.empty()) return {};
-  SoundImage image = SoundLoadImage(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  SoundImage image =
+      SoundLoadImage(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
   const uint8_t* header = image.data.get();
   *rate = ReadU32BE(header + SoundHeaderRateAt);
   size_t start = ReadU16BE(header + SoundHeaderLengthAt);
@@ -76,16 +60,6 @@ std::vector<int16_t> WithoutPadSamples(const std::vector<int16_t>& heard, size_t
   return samples;
 }
 
-double SnrDb(const std::vector<int16_t>& expected, const std::vector<int16_t>& heard) {
-  double signal = 0, noise = 0;
-  for (size_t i = 0; i < expected.size() && i < heard.size(); ++i) {
-    signal += static_cast<double>(expected[i]) * expected[i];
-    double difference = static_cast<double>(heard[i]) - expected[i];
-    noise += difference * difference;
-  }
-  return 10 * std::log10(signal / std::max(noise, 1.0));
-}
-
 // The program's application record calling a tandrel-peer listener, with the sound
 // layer on the disk driver at real-time pace. The call's own output writes the same
 // disk file as the local output of a send, so what was played here is checked by the
@@ -98,17 +72,12 @@ class ProgramSendsToPeerTest : public ::testing::Test {
     environment.push_back(std::make_unique<ScopedEnvironment>("SDL_AUDIODRIVER", "disk"));
     environment.push_back(std::make_unique<ScopedEnvironment>("SDL_DISKAUDIOFILE", folder.PathOf("played.raw").c_str()));
     environment.push_back(std::make_unique<ScopedEnvironment>("SDL_DISKAUDIODELAY", nullptr));
-    for (int attempt = 0; attempt < 5 && !peer; ++attempt) {
-      uint16_t port = FreePort();
-      std::vector<std::string> arguments = {"listen", "--port", std::to_string(port), "--name", "Lena"};
-      arguments.insert(arguments.end(), options.begin(), options.end());
-      auto process = std::make_unique<ChildProcess>(PeerPath, arguments);
-      if (WaitUntilListening(process->Pid(), port)) {
-        peer = std::move(process);
-        address = "127.0.0.1:" + std::to_string(port);
-      }
-    }
-    ASSERT_TRUE(peer) << "the peer did not listen";
+    std::vector<std::string> arguments = {"--name", "Lena"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    Listener listener(arguments);
+    ASSERT_TRUE(listener.listening) << "the peer did not listen";
+    peer = std::move(listener.process);
+    address = Address(listener.port);
     AppCreate(app);
     app.name = PString::From("Carl");
     PlaceCall(app, "", 0, address.data(), address.size(), "", 0, GuestKey);
@@ -225,9 +194,9 @@ TEST_F(ProgramSendsToPeerTest, AStereoFileReachesThePeerAtItsOwnPace) {
   // Five packets of one second each.
   EXPECT_EQ(PacketSizes(), std::vector<size_t>(5, 5513)) << peer->Transcript();
   uint32_t rate = 0;
-  std::vector<int16_t> heard = WithoutPadSamples(LoadMono16(folder.PathOf("heard.wav"), &rate), 11025);
+  std::vector<int16_t> heard = WithoutPadSamples(LoadMono16(folder.ReadFile("heard.wav"), &rate), 11025);
   EXPECT_EQ(rate, 11025u);
-  std::vector<int16_t> expected = LoadMono16(reference, &rate);
+  std::vector<int16_t> expected = LoadMono16(folder.ReadFile("reference.wav"), &rate);
   ASSERT_EQ(expected.size(), 55125u);
   ASSERT_EQ(heard.size(), expected.size());
   double snr = SnrDb(expected, heard);
@@ -235,8 +204,9 @@ TEST_F(ProgramSendsToPeerTest, AStereoFileReachesThePeerAtItsOwnPace) {
   EXPECT_GT(snr, 20.0);
   // The share of that noise that comes from converting without coding: the
   // program's own mix and resampling against sox's.
-  std::vector<uint8_t> file = ReadAll(source);
-  SoundImage image = SoundLoadImage(file.data(), static_cast<uint32_t>(file.size()));
+  std::string file = folder.ReadFile("stereo.wav");
+  SoundImage image =
+      SoundLoadImage(reinterpret_cast<const uint8_t*>(file.data()), static_cast<uint32_t>(file.size()));
   size_t start = ReadU16BE(image.data.get() + SoundHeaderLengthAt);
   SoundConverted converted = SoundConvertForCall(image.data.get() + start, image.length - start, 2, 44100, 16, 11025);
   std::vector<int16_t> convertedSamples;
@@ -268,12 +238,12 @@ TEST_F(ProgramSendsToPeerTest, AnEightBitMonoFileGoesInChunksOfFourSeconds) {
 
   EXPECT_EQ(PacketSizes(), std::vector<size_t>(6, 5513)) << peer->Transcript();
   uint32_t rate = 0;
-  std::vector<int16_t> heard = WithoutPadSamples(LoadMono16(folder.PathOf("heard.wav"), &rate), 11025);
+  std::vector<int16_t> heard = WithoutPadSamples(LoadMono16(folder.ReadFile("heard.wav"), &rate), 11025);
   // The file's own samples, widened to 16 bits, are what was sent.
-  std::vector<uint8_t> bytes = ReadAll(source);
+  std::string bytes = folder.ReadFile("mono8.wav");
   std::vector<int16_t> expected;
   for (size_t i = bytes.size() - 66150; i < bytes.size(); ++i)
-    expected.push_back(static_cast<int16_t>((bytes[i] - 0x80) * 256));
+    expected.push_back(static_cast<int16_t>((static_cast<uint8_t>(bytes[i]) - 0x80) * 256));
   ASSERT_EQ(heard.size(), expected.size());
   double snr = SnrDb(expected, heard);
   std::printf("[ figures  ] 8-bit recording against the file: SNR %.1f dB\n", snr);
@@ -283,12 +253,7 @@ TEST_F(ProgramSendsToPeerTest, AnEightBitMonoFileGoesInChunksOfFourSeconds) {
 TEST_F(ProgramSendsToPeerTest, AnUnknownFormatSendsNothingAndLeavesNothingOpen) {
   StartPeer({"--verbose"});
   std::string source = folder.PathOf("notes.wav");
-  {
-    std::vector<uint8_t> text(5000, 'x');
-    FILE* out = std::fopen(source.c_str(), "wb");
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fclose(out);
-  }
+  ASSERT_TRUE(folder.WriteFile("notes.wav", std::string(5000, 'x')));
   testing::AlertCapture alerts;
   PString name;
   SError raised{};
@@ -322,23 +287,15 @@ TEST(PeerSendFile, SendsAFileAsTheProgramDoesWithOrWithoutSound) {
   std::string reference = folder.PathOf("reference.wav");
   ASSERT_EQ(RunSox({"-D", source, "-b", "16", reference, "remix", "1v0.5,2v0.5", "rate", "11025"}), 0);
   uint32_t rate = 0;
-  std::vector<int16_t> expected = LoadMono16(reference, &rate);
+  std::vector<int16_t> expected = LoadMono16(folder.ReadFile("reference.wav"), &rate);
   ASSERT_EQ(expected.size(), 33075u);
 
   for (std::string driver : {"disk", "dummy", "no-such-driver"}) {
-    std::string recording = folder.PathOf("heard-" + driver + ".wav");
-    std::unique_ptr<ChildProcess> listener;
-    uint16_t port = 0;
-    for (int attempt = 0; attempt < 5 && !listener; ++attempt) {
-      port = FreePort();
-      auto process = std::make_unique<ChildProcess>(
-          PeerPath, std::vector<std::string>{"listen", "--port", std::to_string(port), "--record-wav", recording,
-                                             "--verbose"});
-      if (WaitUntilListening(process->Pid(), port)) listener = std::move(process);
-    }
-    ASSERT_TRUE(listener);
+    std::string recording = "heard-" + driver + ".wav";
+    Listener listener({"--record-wav", folder.PathOf(recording), "--verbose"});
+    ASSERT_TRUE(listener.listening);
     uint64_t start = NowMs();
-    ChildProcess caller(PeerPath, {"call", "127.0.0.1:" + std::to_string(port), "--send-file", source},
+    ChildProcess caller(PeerPath, {"call", Address(listener.port), "--send-file", source},
                         {"SDL_AUDIODRIVER=" + driver, "SDL_DISKAUDIOFILE=" + folder.PathOf("played.raw")});
     EXPECT_EQ(caller.Wait(15000), 0) << driver << "\n" << caller.Transcript();
     uint64_t took = NowMs() - start;
@@ -348,19 +305,17 @@ TEST(PeerSendFile, SendsAFileAsTheProgramDoesWithOrWithoutSound) {
     EXPECT_LE(took, 5000u) << driver;
     EXPECT_EQ(caller.Lines().back(), "stats sent=3/16539 received=0/0") << driver << "\n" << caller.Transcript();
     EXPECT_TRUE(listener->WaitForLine("closed Remote host terminated connection.")) << listener->Transcript();
-    listener->Signal(SIGTERM);
-    EXPECT_EQ(listener->Wait(), 0) << listener->Transcript();
+    EXPECT_EQ(listener.Stop(), 0) << listener->Transcript();
     EXPECT_EQ(listener->Count("packet 5513"), 3u) << driver << "\n" << listener->Transcript();
 
-    std::vector<int16_t> heard = WithoutPadSamples(LoadMono16(recording, &rate), 11025);
+    std::vector<int16_t> heard = WithoutPadSamples(LoadMono16(folder.ReadFile(recording), &rate), 11025);
     ASSERT_EQ(heard.size(), expected.size()) << driver;
     EXPECT_GT(SnrDb(expected, heard), 20.0) << driver;
   }
 
   // A file it cannot send is an error before any call; with --send-wav it is bad usage.
-  std::string text = folder.PathOf("notes.wav");
-  std::fclose(std::fopen(text.c_str(), "wb"));
-  ChildProcess refused(PeerPath, {"call", "127.0.0.1:9", "--send-file", text});
+  ASSERT_TRUE(folder.WriteFile("notes.wav", ""));
+  ChildProcess refused(PeerPath, {"call", "127.0.0.1:9", "--send-file", folder.PathOf("notes.wav")});
   EXPECT_EQ(refused.Wait(), 1) << refused.Transcript();
   EXPECT_EQ(refused.CountPrefix("error Data format is not compatible."), 1u) << refused.Transcript();
   ChildProcess both(PeerPath, {"call", "127.0.0.1:9", "--send-file", source, "--send-wav", source});

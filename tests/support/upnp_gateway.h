@@ -24,10 +24,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
@@ -78,8 +80,6 @@ class UpnpTestGateway {
     lan_ = stem + "l";
     gateway_ = stem + "g";
     outside_ = stem + "w";
-    char folder[] = "/tmp/tandrel-upnp-XXXXXX";
-    if (mkdtemp(folder)) folder_ = folder;
   }
   ~UpnpTestGateway() { Stop(); }
   UpnpTestGateway(const UpnpTestGateway&) = delete;
@@ -91,7 +91,7 @@ class UpnpTestGateway {
   // Builds the namespaces and starts the daemon; false with Problem() set when
   // anything fails. The daemon's log is kept for Problem().
   bool Start() {
-    if (folder_.empty()) return Fail("no temporary folder");
+    if (folder_.Path().empty()) return Fail("no temporary folder");
     RemoveStaleNamespaces();
     const std::string& l = lan_;
     const std::string& g = gateway_;
@@ -113,10 +113,10 @@ class UpnpTestGateway {
     for (const std::string& step : steps) {
       if (!Run(step)) return Fail("failed: " + step);
     }
-    if (!WriteFile(folder_ + "/filter.nft", FilterTable) ||
-        !Run("ip netns exec " + g + " nft -f " + folder_ + "/filter.nft"))
+    if (!folder_.WriteFile("filter.nft", FilterTable) ||
+        !Run("ip netns exec " + g + " nft -f " + folder_.PathOf("filter.nft")))
       return Fail("could not load the gateway's nftables table");
-    if (!WriteFile(folder_ + "/miniupnpd.conf", DaemonConfig)) return Fail("could not write the daemon's config");
+    if (!folder_.WriteFile("miniupnpd.conf", DaemonConfig)) return Fail("could not write the daemon's config");
     if (!StartStun()) return Fail("could not start the STUN responder");
     if (!StartDaemon()) return false;
     return true;
@@ -136,7 +136,10 @@ class UpnpTestGateway {
     return output;
   }
 
-  std::string DaemonLog() const { return ReadFile(folder_ + "/miniupnpd.log"); }
+  // What miniupnpd has logged so far, "" before it started.
+  std::string DaemonLog() const {
+    return std::filesystem::exists(folder_.PathOf(DaemonLogName)) ? folder_.ReadFile(DaemonLogName) : "";
+  }
 
   void Stop() {
     if (daemon_ > 0) {
@@ -158,13 +161,11 @@ class UpnpTestGateway {
       for (const std::string& name : {lan_, gateway_, outside_}) Run("ip netns del " + name + " 2>/dev/null");
       made_ = false;
     }
-    if (!folder_.empty()) {
-      Run("rm -rf " + folder_);
-      folder_.clear();
-    }
   }
 
  private:
+  static constexpr const char* DaemonLogName = "miniupnpd.log";
+
   static constexpr const char* FilterTable =
       "table inet filter {\n"
       "  chain forward {\n"
@@ -234,19 +235,6 @@ class UpnpTestGateway {
     }
   }
 
-  static bool WriteFile(const std::string& path, const char* text) {
-    std::ofstream file(path);
-    file << text;
-    return static_cast<bool>(file);
-  }
-
-  static std::string ReadFile(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
-
   // Answers every STUN Binding Request with the address it came from, as
   // XOR-MAPPED-ADDRESS. Runs on a thread that lives in the outside namespace.
   bool StartStun() {
@@ -291,9 +279,9 @@ class UpnpTestGateway {
   }
 
   bool StartDaemon() {
-    std::string log = folder_ + "/miniupnpd.log";
-    std::string config = folder_ + "/miniupnpd.conf";
-    std::string pidFile = folder_ + "/miniupnpd.pid";
+    std::string log = folder_.PathOf(DaemonLogName);
+    std::string config = folder_.PathOf("miniupnpd.conf");
+    std::string pidFile = folder_.PathOf("miniupnpd.pid");
     const char* arguments[] = {"ip",     "netns",        "exec", gateway_.c_str(), "miniupnpd", "-f",
                                config.c_str(), "-d", "-P",     pidFile.c_str(),  nullptr};
     posix_spawn_file_actions_t actions;
@@ -321,7 +309,7 @@ class UpnpTestGateway {
   }
 
   std::string lan_, gateway_, outside_;
-  std::string folder_;
+  TempFolder folder_;  // the daemon's files, removed with the gateway
   std::string problem_;
   bool made_ = false;
   pid_t daemon_ = 0;
