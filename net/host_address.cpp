@@ -5,26 +5,16 @@
 #include <net/if.h>
 #include <netinet/in.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
+
+#include "base/whole_file.h"
 
 namespace tandrel {
 
 namespace {
 
 constexpr unsigned RouteUp = 0x0001;  // RTF_UP
-
-std::string ReadWholeFile(const char* path) {
-  std::string text;
-  if (FILE* file = std::fopen(path, "re")) {
-    char chunk[4096];
-    size_t count;
-    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, count);
-    std::fclose(file);
-  }
-  return text;
-}
 
 std::vector<HostInterface> ListInterfaces() {
   std::vector<HostInterface> list;
@@ -79,7 +69,9 @@ uint32_t ChooseHostAddress(const std::vector<HostInterface>& interfaces, const s
 }
 
 uint32_t HostOwnAddress() {
-  return ChooseHostAddress(ListInterfaces(), DefaultRouteInterface(ReadWholeFile("/proc/net/route")));
+  std::string routes;
+  ReadWholeFile("/proc/net/route", routes);  // none readable: no default route
+  return ChooseHostAddress(ListInterfaces(), DefaultRouteInterface(routes));
 }
 
 }  // namespace tandrel
