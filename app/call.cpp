@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/address_book.h"
 #include "app/app_alerts.h"
 #include "app/application.h"
 #include "app/call_messages.h"
@@ -22,16 +23,8 @@ namespace tandrel {
 
 namespace {
 
-constexpr size_t NameMax = 63;
-
-void SetName(Call& call, std::string_view first, std::string_view second = {}) {
-  call.name = PString::From(first);
-  PStringAppendChars(call.name.Ref(), second.data(), second.size());
-  if (call.name.Length() > NameMax) call.name.bytes[0] = NameMax;
-}
-
 void ReceiveUserName(Call& call, const uint8_t* payload, size_t length) {
-  if (auto name = ParseUserName(payload, length)) SetName(call, *name);
+  if (auto name = ParseUserName(payload, length)) SetCallName(call.name, *name);
 }
 
 void DispatchMessage(Application& app, Call& call, uint32_t type, const uint8_t* payload, size_t length) {
@@ -81,6 +74,12 @@ Call::~Call() {
   SocketDestroy(socket);
 }
 
+void SetCallName(PString& name, std::string_view first, std::string_view second) {
+  name = PString::From(first);
+  PStringAppendChars(name.Ref(), second.data(), second.size());
+  if (name.Length() > CallNameMax) name.bytes[0] = CallNameMax;
+}
+
 bool CallIsReady(const Call& call) { return call.transport && TxpState(call.transport) == TxpOpen; }
 
 PString FirstWordOfAddress(const char* text, size_t length) {
@@ -115,9 +114,9 @@ Call* PlaceCall(Application& app, const char* display, size_t displayLength, con
   auto call = std::make_unique<Call>(app);
   call->outgoing = true;
   if (display && displayLength > 0)
-    SetName(*call, "Connecting to ", std::string_view(display, displayLength));
+    SetCallName(call->name, "Connecting to ", std::string_view(display, displayLength));
   else
-    SetName(*call, "Connecting to ", target.View());
+    SetCallName(call->name, "Connecting to ", target.View());
 
   target = DialText(target);
 
@@ -153,7 +152,7 @@ void AcceptCalls(void* context, AsyncSocket* listener, SocketEvent event) {
     if (!call->socket) return;
     char text[64];
     size_t length = FormatNetAddress(call->peerAddress, NetAddressSize, text, sizeof text);
-    SetName(*call, std::string_view(text, length));
+    SetCallName(call->name, std::string_view(text, length));
     call->transport = TxpCreate(call->socket, CallProtocolId, CallProtocolVersion);
     ++app.connectionCounter;
     uint32_t first = Random32();
@@ -166,21 +165,24 @@ void AcceptCalls(void* context, AsyncSocket* listener, SocketEvent event) {
   }
 }
 
-bool LoginCheck(void* context, const uint8_t* peerName, uint32_t, LoginKey* key) {
-  Call& call = *static_cast<Call*>(context);
-  Application& app = *call.app;
+bool MatchIncomingLogin(const AddressBook& book, bool guests, TxpConnection* transport, const uint8_t* peerName,
+                        LoginKey* key) {
   size_t length = peerName ? peerName[0] : 0;
   if (length > 0) {
-    const AddressBookItem* item =
-        app.addressBook.FindItemByIncomingLogin(reinterpret_cast<const char*>(peerName + 1), length);
+    const AddressBookItem* item = book.FindItemByIncomingLogin(reinterpret_cast<const char*>(peerName + 1), length);
     if (!item) return false;
     *key = item->key;
     return true;
   }
-  if (!app.gest) return false;
-  TxpSetPeerName(call.transport, "guest", 5);
+  if (!guests) return false;
+  TxpSetPeerName(transport, "guest", 5);
   *key = GuestKey;
   return true;
+}
+
+bool LoginCheck(void* context, const uint8_t* peerName, uint32_t, LoginKey* key) {
+  Call& call = *static_cast<Call*>(context);
+  return MatchIncomingLogin(call.app->addressBook, call.app->gest, call.transport, peerName, key);
 }
 
 void CallSocketHandler(void* context, AsyncSocket* socket, SocketEvent) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "base/pstring.h"
 #include "net/async_socket.h"
@@ -14,6 +15,7 @@
 namespace tandrel {
 
 struct Application;
+class AddressBook;
 struct SoundOutput;
 struct Window;
 
@@ -48,6 +50,9 @@ struct Call {
   bool becameReady = false;  // the handshake completed once
 };
 
+// A call's shown name: first then second, cut to CallNameMax characters.
+void SetCallName(PString& name, std::string_view first, std::string_view second = {});
+
 // Whether the call's transport has completed its handshake and may carry messages.
 bool CallIsReady(const Call& call);
 
@@ -65,6 +70,11 @@ void StartListening(Application& app, uint16_t port);
 void AcceptCalls(void* context, AsyncSocket* listener, SocketEvent event);
 // The transport's login callback for incoming calls.
 bool LoginCheck(void* context, const uint8_t* peerName, uint32_t reserved, LoginKey* key);
+// The key an incoming login is checked with: the address book entry of the peer's
+// login name, or with guests allowed the guest key for a peer that gives none (then
+// named "guest" on the transport). False refuses the login.
+bool MatchIncomingLogin(const AddressBook& book, bool guests, TxpConnection* transport, const uint8_t* peerName,
+                        LoginKey* key);
 // The callback of every call socket.
 void CallSocketHandler(void* context, AsyncSocket* socket, SocketEvent event);
 

@@ -22,12 +22,6 @@ constexpr uint8_t NoBreakSpace = 0xA0;
 
 bool IsLetter(char ch, char lower) { return ch == lower || ch == lower - ('a' - 'A'); }
 
-// "/me " or "\me " in any letter case.
-bool StartsWithActionPrefix(std::string_view input) {
-  return input.size() >= 4 && (input[0] == '/' || input[0] == '\\') && IsLetter(input[1], 'm') &&
-         IsLetter(input[2], 'e') && input[3] == ' ';
-}
-
 void PlayChatSound() {
   std::span<const uint8_t> image = BuiltinSoundImage(BuiltinSoundChat);
   try {
@@ -39,6 +33,11 @@ void PlayChatSound() {
 }
 
 }  // namespace
+
+bool StartsWithActionPrefix(std::string_view input) {
+  return input.size() >= 4 && (input[0] == '/' || input[0] == '\\') && IsLetter(input[1], 'm') &&
+         IsLetter(input[2], 'e') && input[3] == ' ';
+}
 
 size_t BuildChatEntry(std::string_view senderName, const char* text, size_t length, uint16_t flags,
                       bool firstEntry, char* out) {

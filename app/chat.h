@@ -17,6 +17,9 @@ constexpr size_t ChatEntryCapacity = 4096;
 // A message shows at most this many lines; the rest is left out.
 constexpr size_t ChatLinesMax = 100;
 
+// "/me " or "\me " in any letter case: the start of an input sent as an action.
+bool StartsWithActionPrefix(std::string_view input);
+
 // Return in the chat input (command 32): sends the input to every ready call and shows
 // it. The input "/me text" or "\me text" (any letter case) is sent as the action
 // "text"; action is set when Alt was held with Return, and then nothing is removed.

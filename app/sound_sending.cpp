@@ -150,6 +150,15 @@ void SendClipboardSound(Application& app, SoundImage image) {
   }
 }
 
+SoundBuffer ReadSoundChunk(FileItem* file, uint32_t position, size_t count, uint32_t encoding) {
+  SoundBuffer block;
+  block.data = FileRead(file, position, &count, 0);
+  if (!block.data || count == 0) return SoundBuffer{};
+  block.length = count;
+  SoundToCanonical(block.data.get(), count, encoding);
+  return block;
+}
+
 void FeedSound(Application& app) {
   SoundSendingState& sending = app.sending;
   if (!sending.active || !sending.output) return;
@@ -161,20 +170,21 @@ void FeedSound(Application& app) {
 
   SoundBuffer block;
   if (sending.file) {
-    block.data = FileRead(sending.file.get(), sending.position, &count, 0);
-    if (!block.data || count == 0) {
+    block = ReadSoundChunk(sending.file.get(), sending.position, count, sending.encoding);
+    if (!block.data) {
       // The file is shorter now than when it was chosen: the sound ends here.
       sending.end = sending.position;
       if (!SoundIsPlaying(sending.output.get())) StopSending(app);
       return;
     }
+    count = block.length;
   } else {
+    // The pasted copy is canonical already.
     block = SoundAllocateBlock(count);
     std::memcpy(block.data.get(), sending.clipboardCopy.get() + sending.position, count);
+    block.length = count;
   }
-  block.length = count;
 
-  SoundToCanonical(block.data.get(), count, sending.encoding);
   uint32_t channels = (sending.encoding & SoundEncodingStereo) ? 2 : 1;
   uint32_t bits = (sending.encoding & SoundEncoding16Bit) ? 16 : 8;
   SendSoundToCalls(app, block.data.get(), count, channels, sending.rate, bits);

@@ -12,6 +12,7 @@
 #include "app/application.h"
 #include "base/pstring.h"
 #include "sound/sound_file.h"
+#include "sound/sound_format.h"
 
 namespace tandrel {
 
@@ -67,6 +68,11 @@ void SendChosenFile(Application& app, SendingFile file, const PString& name);
 // raises ErrDataCorrupt, an unsupported one ErrDataFormat; the image is freed and
 // everything opened closed.
 void SendClipboardSound(Application& app, SoundImage image);
+
+// The next chunk of a sound file being sent: at most count bytes read at position and
+// made canonical from encoding. An empty buffer when nothing is there any more (the
+// file is shorter now than when it was opened): the sound ends at position.
+SoundBuffer ReadSoundChunk(FileItem* file, uint32_t position, size_t count, uint32_t encoding);
 
 // Reads, plays and sends the next chunk; with nothing left, stops the send once the
 // local output has played everything. Runs twice at the start and then each time the

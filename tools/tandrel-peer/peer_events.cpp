@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
+#include "app/chat.h"
 #include "base/text_encoding.h"
 
 namespace tandrel {
 
 namespace {
 
-constexpr size_t ChatLinesMax = 100;
 constexpr char LineBreak = '\r';
 constexpr uint8_t NoBreakSpace = 0xA0;
 

@@ -4,6 +4,8 @@
 
 #include "app/call.h"
 #include "app/call_messages.h"
+#include "app/chat.h"
+#include "app/voice_path.h"
 #include "base/clock.h"
 #include "base/main_loop.h"
 #include "base/pstring.h"
@@ -12,6 +14,7 @@
 #include "net/login_key.h"
 #include "net/net_address.h"
 #include "net/random_pool.h"
+#include "net/txp_cipher.h"
 #include "net/txp_connection.h"
 #include "net/txp_message.h"
 #include "sound/adpcm_packet.h"
@@ -23,24 +26,19 @@ namespace tandrel {
 
 namespace {
 
-// A call's send queue at or above this skips sound packets, as the program does.
-constexpr size_t SendQueueLimit = 1048576;
 // How long a hang-up waits for the send queue to drain before the socket goes.
 constexpr uint64_t HangUpGraceMs = 2000;
 // No call is ever given this serial: recording stops for good when it is set.
 constexpr uint32_t RecordingStopped = UINT32_MAX;
 
-void SetCallName(PString& name, std::string_view first, std::string_view second = {}) {
-  name = PString::From(first);
-  PStringAppendChars(name.Ref(), second.data(), second.size());
-  if (name.Length() > CallNameMax) name.bytes[0] = CallNameMax;
-}
-
-// "/me ", "\ME " and the like at the start of a line make it an action.
-bool StartsWithActionPrefix(std::string_view text) {
-  return text.size() >= 4 && (text[0] == '/' || text[0] == '\\') && (text[1] == 'm' || text[1] == 'M') &&
-         (text[2] == 'e' || text[2] == 'E') && text[3] == ' ';
-}
+// The key derived from the password, wiped however the set-up that uses it ends.
+struct WipedLoginKey {
+  LoginKey key{};
+  WipedLoginKey() = default;
+  WipedLoginKey(const WipedLoginKey&) = delete;
+  WipedLoginKey& operator=(const WipedLoginKey&) = delete;
+  ~WipedLoginKey() { SecureWipe(key.data(), key.size()); }
+};
 
 }  // namespace
 
@@ -89,6 +87,20 @@ bool LoginEvent(void* context, const uint8_t* peerName, uint32_t, LoginKey* key)
   return call.session->CheckLogin(call, peerName, key);
 }
 
+// One sound packet to one call, skipped while its send queue is full, as the program
+// skips it.
+void SendSoundTo(PeerCall& call, const uint8_t* packet, size_t length) {
+  if (SocketQueuedBytes(call.socket) >= VoiceSendQueueLimit) return;
+  try {
+    TxpSend(call.transport, SoundPacketMessage, 0, packet, length);
+    ++call.counts.sentPackets;
+    call.counts.sentBytes += length;
+  } catch (const SError&) {
+    // The packet is lost for this call (no send node free, or the socket has just
+    // closed, whose close event ends the call).
+  }
+}
+
 }  // namespace
 
 PeerSession::PeerSession(const PeerOptions& options, const PeerVoice* voice, WavWriter* recorder)
@@ -128,19 +140,18 @@ void PeerSession::Start() {
   PString target = FirstWordOfAddress(options_.address.data(), options_.address.size());
   if (target.Length() == 0) RaiseError(ErrNetInvalidAddress);
   PString dial = DialText(target);
-  LoginKey key{};
-  DeriveLoginKey(options_.password.data(), options_.password.size(), &key);
+  WipedLoginKey key;
+  DeriveLoginKey(options_.password.data(), options_.password.size(), &key.key);
   for (uint32_t i = 0; i < options_.calls; ++i) {
     PeerCall& call = AddCall(true);
     SetCallName(call.name, "Connecting to ", target.View());
     call.socket = SocketCreate(CallSocketEvent, &call, SocketTcp);
     call.transport = TxpCreate(call.socket, CallProtocolId, CallProtocolVersion);
     TxpSetMaxMessage(call.transport, CallMaxMessage);
-    TxpSetLogin(call.transport, options_.login.data(), options_.login.size(), key);
+    TxpSetLogin(call.transport, options_.login.data(), options_.login.size(), key.key);
     TxpStart(call.transport, true);
     SocketConnect(call.socket, dial.Chars(), dial.Length(), true);
   }
-  key.fill(0);
 }
 
 void PeerSession::Stop() {
@@ -183,18 +194,7 @@ void PeerSession::AcceptPending(AsyncSocket* listener) {
 }
 
 bool PeerSession::CheckLogin(PeerCall& call, const uint8_t* peerName, LoginKey* key) {
-  size_t length = peerName ? peerName[0] : 0;
-  if (length > 0) {
-    const AddressBookItem* item =
-        users_.FindItemByIncomingLogin(reinterpret_cast<const char*>(peerName + 1), length);
-    if (!item) return false;
-    *key = item->key;
-    return true;
-  }
-  if (!options_.guests) return false;
-  TxpSetPeerName(call.transport, "guest", 5);
-  *key = GuestKey;
-  return true;
+  return MatchIncomingLogin(users_, options_.guests, call.transport, peerName, key);
 }
 
 void PeerSession::HandleCallEvent(PeerCall& call) {
@@ -277,14 +277,7 @@ void PeerSession::SendFilePacket(void* context, const uint8_t* packet, size_t le
   auto& session = *static_cast<PeerSession*>(context);
   for (auto& entry : session.calls_) {
     PeerCall& call = *entry.second;
-    if (!call.becameReady || call.hangingUp || SocketQueuedBytes(call.socket) >= SendQueueLimit) continue;
-    try {
-      TxpSend(call.transport, SoundPacketMessage, 0, packet, length);
-      ++call.counts.sentPackets;
-      call.counts.sentBytes += length;
-    } catch (const SError&) {
-      // Lost for this call, as in SendBlock.
-    }
+    if (call.becameReady && !call.hangingUp) SendSoundTo(call, packet, length);
   }
 }
 
@@ -349,16 +342,7 @@ void PeerSession::ReceiveSoundPacket(PeerCall& call, const uint8_t* payload, siz
 
 void PeerSession::SendBlock(PeerCall& call, size_t block) {
   const std::vector<uint8_t>& packet = voice_->Packet(block);
-  if (!packet.empty() && SocketQueuedBytes(call.socket) < SendQueueLimit) {
-    try {
-      TxpSend(call.transport, SoundPacketMessage, 0, packet.data(), packet.size());
-      ++call.counts.sentPackets;
-      call.counts.sentBytes += packet.size();
-    } catch (const SError&) {
-      // The packet is lost for this call (no send node free, or the socket has just
-      // closed, whose close event ends the call).
-    }
-  }
+  if (!packet.empty()) SendSoundTo(call, packet.data(), packet.size());
   size_t next = block + 1;
   if (next < voice_->BlockCount()) {
     Schedule(call.streamStart + (next + 1) * uint64_t{options_.latency}, call, DueKind::SendBlock, next);

@@ -1,15 +1,14 @@
 #include "tools/tandrel-peer/peer_voice.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
+#include "app/sound_sending.h"
+#include "app/voice_path.h"
 #include "base/byte_order.h"
 #include "base/error.h"
+#include "base/file_item.h"
 #include "base/memory.h"
 #include "sound/adpcm.h"
 #include "sound/adpcm_packet.h"
@@ -20,51 +19,30 @@ namespace tandrel {
 
 namespace {
 
-struct FileBytes {
-  MemBlock data;
-  uint32_t length = 0;
-};
-
-FileBytes ReadWholeFile(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) RaiseLastOsError();
-  FileBytes file;
-  try {
-    struct stat info {};
-    if (fstat(fd, &info) != 0) RaiseLastOsError();
-    if (!S_ISREG(info.st_mode)) RaiseError(ErrFsNotFile);
-    if (info.st_size <= 0) RaiseError(ErrDataFormat);
-    if (static_cast<uint64_t>(info.st_size) > UINT32_MAX) RaiseError(ErrLimitExceeded);
-    file.length = static_cast<uint32_t>(info.st_size);
-    file.data = MemBlockAllocate(file.length);
-    uint32_t done = 0;
-    while (done < file.length) {
-      ssize_t got = read(fd, file.data.get() + done, file.length - done);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) RaiseLastOsError();
-      if (got == 0) RaiseError(ErrFsUnexpectedEnd);
-      done += static_cast<uint32_t>(got);
-    }
-  } catch (...) {
-    close(fd);
-    throw;
-  }
-  close(fd);
-  return file;
+// The file as the shell names it, relative to the working folder and through links,
+// which the file layer's native paths are not.
+std::string FullPath(const std::string& path) {
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (!resolved) RaiseLastOsError();
+  std::string full = resolved;
+  std::free(resolved);
+  return full;
 }
 
 }  // namespace
 
-uint32_t CaptureBlockBytes(uint32_t rate, uint32_t latency) {
-  uint32_t block = (rate * 2 * latency) / 1000;
-  return (block + 31) & ~uint32_t{31};
-}
-
 PeerVoice::PeerVoice(const std::string& path, uint32_t rate, uint32_t latency, uint32_t silence) {
-  FileBytes file = ReadWholeFile(path);
+  SendingFile file(FileOpenNativePath(FullPath(path), FileFlagRead, nullptr, nullptr));
+  uint64_t size = FileSize(file.get(), 0);
+  if (size == 0) RaiseError(ErrDataFormat);
+  if (size > UINT32_MAX) RaiseError(ErrLimitExceeded);
+  size_t length = static_cast<size_t>(size);
+  MemBlock bytes = FileRead(file.get(), 0, &length, 0);
+  if (length != size) RaiseError(ErrFsUnexpectedEnd);
+  file.reset();
   size_t imageLength = 0;
-  SoundImage image = SoundLoadImage(file.data.get(), file.length, &imageLength);
-  file.data.reset();
+  SoundImage image = SoundLoadImage(bytes.get(), static_cast<uint32_t>(length), &imageLength);
+  bytes.reset();
   const uint8_t* header = image.data.get();
   uint32_t channels = header[SoundHeaderChannelsAt];
   uint32_t bits = header[SoundHeaderBitsAt];
@@ -78,7 +56,7 @@ PeerVoice::PeerVoice(const std::string& path, uint32_t rate, uint32_t latency, u
   SoundConverted converted =
       SoundConvertForCall(header + headerLength, sampleBytes, channels, fileRate, bits, rate);
 
-  const size_t block = CaptureBlockBytes(rate, latency);
+  const size_t block = CaptureLayoutFor(rate, latency, false).blockBytes;
   std::vector<uint8_t> pcm(block);
   for (size_t at = 0; at < converted.length; at += block) {
     size_t piece = std::min(block, converted.length - at);

@@ -11,10 +11,6 @@
 
 namespace tandrel {
 
-// (rate x 2 x latency) / 1000 in 32-bit arithmetic, rounded up to 32 bytes: the bytes
-// of 16-bit mono sound in one captured block.
-uint32_t CaptureBlockBytes(uint32_t rate, uint32_t latency);
-
 class PeerVoice {
  public:
   // Reads and prepares the file; raises the file's or the format's error.

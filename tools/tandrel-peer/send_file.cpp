@@ -7,34 +7,20 @@
 #include "base/error.h"
 #include "base/file_item.h"
 #include "base/timer.h"
-#include "sound/sound_convert.h"
 #include "sound/sound_devices.h"
 #include "sound/sound_format.h"
 #include "sound/sound_output.h"
 
 namespace tandrel {
 
-PeerFileSender::PeerFileSender(const std::string& path, uint32_t callRate) : callRate_(callRate) {
-  file_ = FileOpenNativePath(path, FileFlagRead, nullptr, nullptr);
-  try {
-    SoundFileLayout layout = ReadSoundFileLayout(file_);
-    position_ = layout.start;
-    end_ = layout.end;
-    encoding_ = layout.encoding;
-    channels_ = layout.channels;
-    bits_ = layout.bits;
-    rate_ = layout.rate;
-    chunk_ = SoundSendChunkSize(channels_, rate_, bits_);
-  } catch (...) {
-    FileClose(file_);
-    throw;
-  }
+PeerFileSender::PeerFileSender(const std::string& path, uint32_t callRate)
+    : callRate_(callRate), file_(FileOpenNativePath(path, FileFlagRead, nullptr, nullptr)) {
+  layout_ = ReadSoundFileLayout(file_.get());
+  position_ = layout_.start;
+  chunk_ = SoundSendChunkSize(layout_.channels, layout_.rate, layout_.bits);
 }
 
-PeerFileSender::~PeerFileSender() {
-  Stop();
-  FileClose(file_);
-}
+PeerFileSender::~PeerFileSender() { Stop(); }
 
 void PeerFileSender::Start(PacketSink sink, FinishedHook finished, void* context) {
   if (started_) return;
@@ -44,10 +30,10 @@ void PeerFileSender::Start(PacketSink sink, FinishedHook finished, void* context
   finished_ = finished;
   context_ = context;
   try {
-    output_ = SoundOpenOutput(OutputNotice, this, SoundDefaultDevice, channels_, rate_, bits_, 0, 0);
+    output_.reset(
+        SoundOpenOutput(OutputNotice, this, SoundDefaultDevice, layout_.channels, layout_.rate, layout_.bits, 0, 0));
   } catch (const SError&) {
     // No sound here: the clock plays the chunks instead.
-    output_ = nullptr;
   }
   Feed();
   if (running_) Feed();
@@ -55,10 +41,8 @@ void PeerFileSender::Start(PacketSink sink, FinishedHook finished, void* context
 
 void PeerFileSender::Stop() {
   running_ = false;
-  SoundCloseOutput(output_);
-  output_ = nullptr;
-  TimerDestroy(clock_);
-  clock_ = nullptr;
+  output_.reset();
+  clock_.reset();
   clockDone_.clear();
 }
 
@@ -69,7 +53,7 @@ void PeerFileSender::Finish() {
 
 void PeerFileSender::OutputNotice(void* context, SoundOutput* output, uint32_t event) {
   auto* sender = static_cast<PeerFileSender*>(context);
-  if (event == EventSoundBlockDone && output == sender->output_) sender->Feed();
+  if (event == EventSoundBlockDone && output == sender->output_.get()) sender->Feed();
 }
 
 void PeerFileSender::ClockTick(void* context, Timer*) {
@@ -87,28 +71,29 @@ void PeerFileSender::ArmClock() {
   uint64_t now = MonotonicMillis();
   auto wait = static_cast<uint32_t>(clockDone_.front() > now ? clockDone_.front() - now : 0);
   if (clock_)
-    TimerRestart(clock_, wait, false);
+    TimerRestart(clock_.get(), wait, false);
   else
-    clock_ = TimerStart(ClockTick, this, wait, false);
+    clock_.reset(TimerStart(ClockTick, this, wait, false));
 }
 
 void PeerFileSender::Feed() {
   if (!running_) return;
-  size_t count = std::min<size_t>(chunk_, end_ - position_);
-  bool playing = output_ ? SoundIsPlaying(output_) : !clockDone_.empty();
+  size_t count = std::min<size_t>(chunk_, layout_.end - position_);
+  bool playing = output_ ? SoundIsPlaying(output_.get()) : !clockDone_.empty();
   if (count > 0) {
-    MemBlock block = FileRead(file_, position_, &count, 0);
-    if (!block || count == 0) {
+    SoundBuffer block = ReadSoundChunk(file_.get(), position_, count, layout_.encoding);
+    if (!block.data) {
       // The file is shorter now than when it was opened: the sound ends here.
-      end_ = position_;
+      layout_.end = position_;
     } else {
-      SoundToCanonical(block.get(), count, encoding_);
-      CodeSoundPackets(block.get(), count, channels_, rate_, bits_, callRate_, sink_, context_);
+      count = block.length;
+      CodeSoundPackets(block.data.get(), count, layout_.channels, layout_.rate, layout_.bits, callRate_, sink_,
+                       context_);
       position_ += static_cast<uint32_t>(count);
       if (output_) {
-        SoundQueue(output_, SoundBuffer{std::move(block), count});
+        SoundQueue(output_.get(), std::move(block));
       } else {
-        uint64_t bytesPerSecond = uint64_t{rate_} * channels_ * (bits_ / 8);
+        uint64_t bytesPerSecond = uint64_t{layout_.rate} * layout_.channels * (layout_.bits / 8);
         uint64_t from = clockDone_.empty() ? MonotonicMillis() : clockDone_.back();
         clockDone_.push_back(from + count * 1000 / bytesPerSecond);
         if (clockDone_.size() == 1) ArmClock();

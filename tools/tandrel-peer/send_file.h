@@ -9,13 +9,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
+
+#include "app/sound_sending.h"
+#include "base/timer.h"
 
 namespace tandrel {
 
-struct FileItem;
 struct SoundOutput;
-struct Timer;
 
 class PeerFileSender {
  public:
@@ -36,10 +38,6 @@ class PeerFileSender {
   // Stops at once (playback too); finished is not run.
   void Stop();
 
-  bool Running() const { return running_; }
-  bool PacedByOutput() const { return output_ != nullptr; }
-  uint32_t ChunkSize() const { return chunk_; }
-
  private:
   static void OutputNotice(void* context, SoundOutput* output, uint32_t event);
   static void ClockTick(void* context, Timer* timer);
@@ -47,17 +45,17 @@ class PeerFileSender {
   void ArmClock();
   void Finish();
 
+  struct ClockCloser {
+    void operator()(Timer* timer) const { TimerDestroy(timer); }
+  };
+
   uint32_t callRate_;
-  FileItem* file_ = nullptr;  // owned
+  SendingFile file_;
+  SoundFileLayout layout_;  // its end comes back to where a file that shrank ends
   uint32_t position_ = 0;
-  uint32_t end_ = 0;
-  uint32_t encoding_ = 0;
-  uint32_t channels_ = 0;
-  uint32_t bits_ = 0;
-  uint32_t rate_ = 0;
   uint32_t chunk_ = 0;
-  SoundOutput* output_ = nullptr;  // owned; none when the clock paces
-  Timer* clock_ = nullptr;         // owned
+  std::unique_ptr<SoundOutput, SendingOutputCloser> output_;  // none when the clock paces
+  std::unique_ptr<Timer, ClockCloser> clock_;
   std::deque<uint64_t> clockDone_;  // when each chunk "playing" on the clock has played
   bool started_ = false;
   bool running_ = false;

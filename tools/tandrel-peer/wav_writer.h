@@ -19,7 +19,6 @@ class WavWriter {
 
   // The rate written in the header; only before the first samples.
   void SetRate(uint32_t rate);
-  bool HasSamples() const { return dataBytes_ > 0; }
 
   // Appends 16-bit big-endian samples (the program's own order); an odd last byte
   // is dropped. Samples beyond what a WAV file can hold (4 GiB) are dropped.

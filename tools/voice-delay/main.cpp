@@ -238,6 +238,15 @@ uint64_t Percentile(std::vector<uint64_t> values, double fraction) {
   return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
 }
 
+// Ends and reaps the given children, so that a failed round leaves none running and
+// none is waited for on a call that never came. SIGKILL, as SDL takes SIGTERM for a
+// quit request that nothing here reads.
+void StopChildren(std::vector<pid_t>& children) {
+  for (pid_t child : children) kill(child, SIGKILL);
+  for (pid_t child : children) waitpid(child, nullptr, 0);
+  children.clear();
+}
+
 // Forks the receivers and the sender for one N and prints its figures; false when a
 // side failed. The forking process itself starts no threads, so each child starts
 // from a clean single thread.
@@ -246,10 +255,20 @@ bool MeasureCalls(uint32_t calls, const Options& options) {
   std::vector<int> receiverPipes;
   std::vector<pid_t> children;
   std::vector<uint16_t> ports;
+  auto fail = [&] {
+    StopChildren(children);
+    for (int fd : receiverPipes) close(fd);
+    return false;
+  };
   for (uint32_t i = 0; i < calls; ++i) {
     int ends[2];
-    if (pipe(ends) != 0) return false;
+    if (pipe(ends) != 0) return fail();
     pid_t child = fork();
+    if (child < 0) {
+      close(ends[0]);
+      close(ends[1]);
+      return fail();
+    }
     if (child == 0) {
       close(ends[0]);
       RunReceiver(ends[1], packetBytes);
@@ -258,12 +277,17 @@ bool MeasureCalls(uint32_t calls, const Options& options) {
     children.push_back(child);
     receiverPipes.push_back(ends[0]);
     uint16_t port = 0;
-    if (!ReadAll(ends[0], &port, sizeof port)) return false;
+    if (!ReadAll(ends[0], &port, sizeof port)) return fail();
     ports.push_back(port);
   }
   int ends[2];
-  if (pipe(ends) != 0) return false;
+  if (pipe(ends) != 0) return fail();
   pid_t sender = fork();
+  if (sender < 0) {
+    close(ends[0]);
+    close(ends[1]);
+    return fail();
+  }
   if (sender == 0) {
     close(ends[0]);
     RunSender(ends[1], ports, options, packetBytes);
@@ -272,6 +296,9 @@ bool MeasureCalls(uint32_t calls, const Options& options) {
   children.push_back(sender);
   std::vector<uint64_t> captured = ReceiveTimes(ends[0]);
   close(ends[0]);
+  // Without a single block sent, the receivers have nothing to wait for: some may never
+  // have had a call and would sit out their whole limit.
+  if (captured.empty()) StopChildren(children);
 
   std::vector<uint64_t> all;
   std::vector<uint64_t> firstCall, lastCall;
