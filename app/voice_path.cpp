@@ -55,6 +55,9 @@ void QueuePrefill(Call& call) {
 
 // Queues one packet behind the cushion an output that ran dry needs.
 ErrorCode QueuePacket(Call& call, const uint8_t* payload, size_t length) {
+  // A packet may be a megabyte that decodes to four: without a bound on what waits,
+  // a caller could make the program hold half a gigabyte per call in 128 slots.
+  if (SoundQueuedBytes(call.output) >= CallOutputQueueLimit) return ErrLimitExceeded;
   if (!SoundIsPlaying(call.output)) QueuePrefill(call);
   return SoundQueue(call.output, AdpcmDecodePacket(payload, length));
 }

@@ -22,6 +22,9 @@ constexpr uint8_t StatusLightSound = 4;  // the last block was above the thresho
 
 // A call whose send queue holds this much skips sound packets.
 constexpr size_t VoiceSendQueueLimit = 1048576;
+// A call's output holding this many bytes of decoded sound drops further packets,
+// as a full one does: minutes of sound at any rate a voice is sent at.
+constexpr size_t CallOutputQueueLimit = 8 << 20;
 // Capture runs at this rate when `r44d` is set, and is resampled to `rate`.
 constexpr uint32_t VoiceHighCaptureRate = 44100;
 // A tap of the space bar toggles recording; held longer, it records while held.

@@ -57,6 +57,7 @@ struct SoundOutput {
   uint16_t channels = 0;
   uint8_t queuedCount = 0;
   uint8_t slotCount = 0;
+  size_t queuedBytes = 0;  // of the blocks not yet finished
   uint32_t deviceVolumeChanges = 0;  // how often the device side was set
 
   // Shared with the audio thread.

@@ -53,14 +53,17 @@ void OutputBlockDone(uint32_t id, uint32_t slot, uint32_t, uint32_t) {
   SoundOutput* output = FindSoundOutputById(id);
   if (!output || !output->device || slot >= output->slotCount) return;
   MemBlock finished;
+  size_t length = 0;
   {
     std::lock_guard guard(output->lock);
     finished = std::move(output->slots[slot].data);
+    length = output->slots[slot].length;
     output->slots[slot].length = 0;
   }
   if (!finished) return;
   finished.reset();
   --output->queuedCount;
+  output->queuedBytes -= length;
   // The callback may close the channel: nothing touches it afterwards.
   RunGuarded([output] { output->callback(output->userData, output, EventSoundBlockDone); });
 }
@@ -75,6 +78,7 @@ void ReleaseOutputDevice(SoundOutput* output) {
   output->playOrder.Clear();
   output->playedBytes = 0;
   output->queuedCount = 0;
+  output->queuedBytes = 0;
 }
 
 // Main thread: the device has gone away. Its side of the channel closes; the
@@ -151,6 +155,7 @@ ErrorCode QueueBlock(SoundOutput* output, SoundBuffer& buffer) {
   slot.length = buffer.length;
   output->playOrder.Push(static_cast<uint8_t>(number));
   ++output->queuedCount;
+  output->queuedBytes += slot.length;
   return 0;
 }
 
@@ -201,6 +206,8 @@ ErrorCode SoundQueue(SoundOutput* output, SoundBuffer buffer) {
 }
 
 bool SoundIsPlaying(SoundOutput* output) { return CheckedOutput(output)->queuedCount != 0; }
+
+size_t SoundQueuedBytes(SoundOutput* output) { return CheckedOutput(output)->queuedBytes; }
 
 void SoundSetVolume(SoundOutput* output, const uint16_t* volumes, uint32_t count) {
   CheckedOutput(output);

@@ -40,6 +40,8 @@ ErrorCode SoundQueue(SoundOutput* output, SoundBuffer buffer);
 
 // True while blocks are queued that have not finished; false once the queue ran dry.
 bool SoundIsPlaying(SoundOutput* output);
+// The bytes of the queued blocks that have not finished.
+size_t SoundQueuedBytes(SoundOutput* output);
 
 // One value sets both sides, two set left and right; values above 0x1000 are kept
 // for the software gain while the device side stays at full.

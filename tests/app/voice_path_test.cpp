@@ -360,6 +360,21 @@ TEST_F(DiskSoundTest, AFullOutputDropsPacketsWithoutAWord) {
   EXPECT_EQ(SoundQueue(call.output, SoundAllocateBlock(2)), ErrLimitExceeded);
 }
 
+TEST_F(DiskSoundTest, OutputHoldsABoundedAmountOfSoundWhateverThePacketSizes) {
+  Application app;
+  Call call(app);
+  std::vector<uint8_t> format = FormatPayload(11025, 500);
+  ReceiveAudioFormat(app, call, format.data(), format.size());
+  // The largest packet a call takes decodes to four megabytes.
+  std::vector<uint8_t> huge(CallMaxMessage, 0x77);
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(RaisedCode([&] { ReceiveSoundPacket(app, call, huge.data(), huge.size()); }), 0u);
+  EXPECT_EQ(call.received, 10u * huge.size());
+  EXPECT_GE(SoundQueuedBytes(call.output), CallOutputQueueLimit);
+  EXPECT_LT(SoundQueuedBytes(call.output), CallOutputQueueLimit + AdpcmDecodedSize(huge.size()));
+  SoundCloseOutput(call.output);
+  call.output = nullptr;
+}
+
 // Two applications in one process with a call between them; the listener rings with
 // no sound, so that the only output is the call's own.
 class VoiceCallTest : public DiskSoundTest {

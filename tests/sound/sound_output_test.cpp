@@ -91,9 +91,11 @@ TEST_F(DiskSoundOutput, BlocksPlayInOrderInDeviceFormThenSilence) {
       ASSERT_EQ(SoundQueue(output, Block(bytes)), 0u);
       EXPECT_TRUE(SoundIsPlaying(output));
     }
+    EXPECT_EQ(SoundQueuedBytes(output), 3 * 1200u + 4 + 8);
     ASSERT_TRUE(PumpUntil([&] { return log.done == 3; }));
     // The queue ran dry: the output says so and plays silence.
     EXPECT_FALSE(SoundIsPlaying(output));
+    EXPECT_EQ(SoundQueuedBytes(output), 0u);
     PumpUntil([] { return false; }, 60);
     SoundCloseOutput(output);
     EXPECT_EQ(log.otherEvents, 0);
