@@ -46,13 +46,13 @@ void Unlink(AsyncSocket* socket) {
   socket->next = nullptr;
   socket->prev = nullptr;
   layer.byId.erase(socket->id);
-  layer.live.erase(socket);
+  socket->inList = false;
 }
 
 // Takes fd over: on failure it is closed before the error is raised.
 AsyncSocket* AddSocket(int fd, SocketCallback callback, void* context, bool datagram, bool connected) {
   SetSocketOptions(fd);
-  AsyncSocket* socket = new (std::nothrow) AsyncSocket;
+  AsyncSocket* socket = TakeSocketRecord();
   if (!socket) {
     close(fd);
     RaiseError(ErrMemFull);
@@ -68,7 +68,7 @@ AsyncSocket* AddSocket(int fd, SocketCallback callback, void* context, bool data
   (layer.lastSocket ? layer.lastSocket->next : layer.sockets) = socket;
   layer.lastSocket = socket;
   layer.byId.emplace(socket->id, socket);
-  layer.live.insert(socket);
+  socket->inList = true;
   socket->tag = SocketTag;
   if (SocketInterest(socket) != 0) {
     SocketRearm(socket);
@@ -191,7 +191,7 @@ void SocketDestroy(AsyncSocket* socket) {
     ReturnLookupNode(node);
   }
   socket->tag = 0;
-  delete socket;
+  ReturnSocketRecord(socket);
 }
 
 void SocketListen(AsyncSocket* socket, uint16_t port) {

@@ -25,7 +25,7 @@ AsyncSocket* FindSocketById(uint32_t id) {
   return found == layer.byId.end() ? nullptr : found->second;
 }
 
-bool SocketInList(const AsyncSocket* socket) { return socket && layer.live.contains(socket); }
+bool SocketInList(const AsyncSocket* socket) { return socket && socket->inList; }
 
 bool SocketAlive(const AsyncSocket* socket) { return SocketInList(socket) && socket->tag == SocketTag; }
 
@@ -70,6 +70,27 @@ void SocketRearm(AsyncSocket* socket, bool force) {
   if (!done) return;
   socket->watched = true;
   socket->watchedEvents = interest;
+}
+
+AsyncSocket* TakeSocketRecord() {
+  if (layer.freeRecords.empty()) {
+    try {
+      layer.freeRecords.reserve(layer.records.size() + 1);
+      layer.records.push_back(std::make_unique<AsyncSocket>());
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+    return layer.records.back().get();
+  }
+  AsyncSocket* record = layer.freeRecords.back();
+  layer.freeRecords.pop_back();
+  return record;
+}
+
+void ReturnSocketRecord(AsyncSocket* socket) {
+  socket->~AsyncSocket();
+  new (socket) AsyncSocket;
+  layer.freeRecords.push_back(socket);  // room was reserved when the record was made
 }
 
 SendNode* TakeSendNode() {

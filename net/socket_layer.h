@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "base/error.h"
@@ -39,6 +38,7 @@ struct DatagramLookup {
 constexpr uint32_t SocketTag = 0x534F434B;  // "SOCK"
 
 struct AsyncSocket {
+  bool inList = false;          // between joining and leaving the layer's socket list
   AsyncSocket* next = nullptr;  // the layer's socket list: shutdown and the nudge go in creation order
   AsyncSocket* prev = nullptr;
   uint32_t tag = 0;             // SocketTag from complete to destroyed
@@ -83,11 +83,14 @@ struct SocketLayer {
   bool started = false;
   AsyncSocket* sockets = nullptr;
   AsyncSocket* lastSocket = nullptr;  // the list's tail, so that adding takes no walk
-  // The sockets of the list by id and by address: a notification and every operation
-  // find their socket without walking the list, which matters with hundreds of calls,
-  // and a destroyed record is recognised without being read.
+  // The sockets of the list by id: readiness finds its socket without walking the
+  // list, which matters with hundreds of calls.
   std::unordered_map<uint32_t, AsyncSocket*> byId;
-  std::unordered_set<const AsyncSocket*> live;
+  // Socket records are never given back to the allocator: a destroyed one is reset
+  // and kept for the next socket, so that an operation on a destroyed socket reads
+  // a record whose tag is clear instead of freed memory, and asks no lookup table.
+  std::vector<std::unique_ptr<AsyncSocket>> records;
+  std::vector<AsyncSocket*> freeRecords;
   uint32_t lastId = 0;
   std::unique_ptr<SendNode[]> sendNodes;
   SendNode* freeSendNodes = nullptr;
@@ -108,8 +111,7 @@ SocketLayer& Layer();
 
 AsyncSocket* FindSocketById(uint32_t id);
 bool SocketInList(const AsyncSocket* socket);
-// In the list and complete; the list is asked first so that a destroyed record is
-// never read.
+// In the list and complete.
 bool SocketAlive(const AsyncSocket* socket);
 // Raises ErrInvalidValue for null, ErrInvalidObject for a socket that is not alive.
 AsyncSocket* CheckedSocket(const AsyncSocket* socket);
@@ -128,6 +130,10 @@ void SocketRearm(AsyncSocket* socket, bool force = false);
 // that the system took only in part, so that no peer ever gets half a message.
 constexpr uint32_t SendNodeShare = SendNodeCount / 4;
 constexpr uint32_t SendNodeReserve = 256;
+
+// A fresh record, null when memory is short; a destroyed one goes back reset.
+AsyncSocket* TakeSocketRecord();
+void ReturnSocketRecord(AsyncSocket* socket);
 
 // Null when the pool is empty.
 SendNode* TakeSendNode();
