@@ -193,7 +193,7 @@ TEST_F(SoundServer, AnOutputWhoseDeviceVanishesGoesQuiet) {
   ASSERT_TRUE(PumpUntil([&] { return log.done >= 2; }, 10000));
   ASSERT_TRUE(server.RemoveSink("vanishing"));
 
-  ASSERT_TRUE(PumpUntil([&] { return !output->device; }, 5000)) << "the loss was not noticed";
+  ASSERT_TRUE(PumpUntil([&] { return !output->stream; }, 5000)) << "the loss was not noticed";
   int doneAtLoss = log.done;
   EXPECT_LT(doneAtLoss, 40);
   EXPECT_FALSE(SoundIsPlaying(output));

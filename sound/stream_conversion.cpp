@@ -1,0 +1,106 @@
+#include "sound/stream_conversion.h"
+
+#include <cstring>
+#include <vector>
+
+#include "base/byte_order.h"
+#include "sound/resample.h"
+#include "sound/sound_convert.h"
+
+namespace tandrel {
+
+namespace {
+
+// One side of canonical sound as 16-bit big-endian bytes, ready for SoundResample.
+std::vector<uint8_t> Side(const SoundBuffer& block, const SoundFormat& from, uint32_t side) {
+  const size_t frame = from.bits / 8 * from.channels;
+  const size_t frames = block.length / frame;
+  std::vector<uint8_t> bytes(frames * 2);
+  const uint8_t* data = block.data.get();
+  for (size_t k = 0; k < frames; ++k) {
+    int16_t sample = 0;
+    if (from.bits == 8) {
+      sample = static_cast<int16_t>(static_cast<int8_t>(data[k * from.channels + side]) * 256);
+    } else {
+      sample = ReadS16BE(data + 2 * (k * from.channels + side));
+    }
+    WriteU16BE(&bytes[2 * k], static_cast<uint16_t>(sample));
+  }
+  return bytes;
+}
+
+// How many output samples lie between the first and the last source sample: the
+// ones that interpolate two real samples. The last one waits for the next block.
+uint64_t InterpolatedCount(uint64_t sourceSamples, uint32_t sourceRate, uint32_t destinationRate) {
+  if (sourceSamples < 2) return 0;
+  uint64_t step = (uint64_t{sourceRate} << 32) / destinationRate;
+  if (step == 0) return UINT64_MAX;
+  unsigned __int128 span = static_cast<unsigned __int128>(sourceSamples - 1) << 32;
+  unsigned __int128 count = (span + step - 1) / step;
+  return count > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(count);
+}
+
+}  // namespace
+
+ErrorCode SoundConvertForStream(SoundBuffer& block, const SoundFormat& from, const SoundFormat& to,
+                                StreamCarry& carry) {
+  if (from.rate == to.rate && from.channels == to.channels && from.bits == to.bits) {
+    SoundToDevice(block.data.get(), block.length, to.bits);
+    return 0;
+  }
+  const uint32_t sides = from.channels;
+  // Each side at 16 bits, behind the frame carried from the block before.
+  std::vector<std::vector<uint8_t>> source(sides);
+  for (uint32_t side = 0; side < sides; ++side) {
+    std::vector<uint8_t> samples = Side(block, from, side);
+    if (from.rate != to.rate && carry.held) {
+      uint8_t held[2];
+      WriteU16BE(held, static_cast<uint16_t>(carry.samples[side]));
+      samples.insert(samples.begin(), held, held + 2);
+    }
+    source[side] = std::move(samples);
+  }
+  size_t frames = source[0].size() / 2;
+  if (from.rate != to.rate) {
+    uint64_t count = InterpolatedCount(frames, from.rate, to.rate);
+    if (count > StreamBlockMax / 4) return ErrLimitExceeded;
+    for (uint32_t side = 0; side < sides && frames > 0; ++side) {
+      carry.samples[side] = ReadS16BE(&source[side][2 * (frames - 1)]);
+      std::vector<uint8_t> resampled(count * 2);
+      size_t written = count ? SoundResample(resampled.data(), resampled.size(), to.rate, source[side].data(),
+                                             source[side].size(), from.rate)
+                             : 0;
+      resampled.resize(written);
+      source[side] = std::move(resampled);
+    }
+    carry.held = frames > 0;
+    frames = source[0].size() / 2;
+  }
+
+  const size_t bytes = frames * to.channels * (to.bits / 8);
+  if (bytes == 0) {
+    block.length = 0;
+    return 0;
+  }
+  SoundBuffer converted = SoundAllocateBlock(bytes);
+  uint8_t* out = converted.data.get();
+  for (size_t k = 0; k < frames; ++k) {
+    int32_t left = ReadS16BE(&source[0][2 * k]);
+    int32_t right = sides == 2 ? ReadS16BE(&source[1][2 * k]) : left;
+    int32_t values[2] = {left, right};
+    // Stereo into mono as SoundToMono mixes it: the mean, toward zero.
+    if (to.channels == 1) values[0] = (left + right) / 2;
+    for (uint32_t c = 0; c < to.channels; ++c) {
+      if (to.bits == 8) {
+        *out++ = static_cast<uint8_t>((values[c] >> 8) + 0x80);
+      } else {
+        WriteU16LE(out, static_cast<uint16_t>(values[c]));
+        out += 2;
+      }
+    }
+  }
+  block = std::move(converted);
+  return 0;
+}
+
+}  // namespace tandrel
