@@ -118,6 +118,8 @@ void UnlinkStream(MixedStream* stream) {
 
 SoundFormat StreamFormatFor(const SoundFormat& channel) {
   SoundFormat format = channel;
+  // 8-bit sound widens without loss; the mix of many calls needs the 16 bits.
+  format.bits = 16;
   if (format.rate < StreamRateMin || format.rate > StreamRateMax) format.rate = StreamRateFallback;
   return format;
 }

@@ -17,9 +17,9 @@ namespace tandrel {
 
 struct SoundOutput;
 
-// Streams play at the rate of the channel that opens them when it lies here, else at
-// StreamRateFallback; sample size and channel count are that channel's too. So a
-// lone channel plays exactly as given, and the device buffer (about 20 ms, which a
+// Streams play 16-bit sound at the rate of the channel that opens them when it lies
+// here, else at StreamRateFallback, with that channel's channel count. So a lone
+// channel plays exactly as given (8-bit sound widened), and the device buffer (about 20 ms, which a
 // close may wait for) stays short whatever rate a channel names.
 constexpr uint32_t StreamRateMin = 4000;
 constexpr uint32_t StreamRateMax = 96000;

@@ -112,7 +112,6 @@ class SoundSendingTest : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
   static constexpr uint8_t silence16 = 0x00;
-  static constexpr uint8_t silence8 = 0x80;
 
   // A file made by sox from a synthesised tone: format arguments, then seconds.
   std::string Sox(const std::string& name, std::vector<std::string> format, const std::string& seconds) {
@@ -212,7 +211,9 @@ TEST_F(SoundSendingTest, ALongSoundIsReadAChunkAtATimeAsTheOutputAsks) {
       10000));
   EXPECT_EQ(positions, (std::vector<uint32_t>{start + 88200, start + 110250}));
   ExpectNothingOpen();
-  EXPECT_TRUE(PlayedWhole(data, silence8));
+  std::vector<uint8_t> samples = data;
+  for (uint8_t& sample : samples) sample ^= 0x80;  // unsigned in the file
+  EXPECT_TRUE(PlayedWhole(sound_test::Widened8(samples), silence16));
 }
 
 TEST_F(SoundSendingTest, AiffAndOwnFormatFilesAreSentToo) {
@@ -237,10 +238,9 @@ TEST_F(SoundSendingTest, AiffAndOwnFormatFilesAreSentToo) {
   EXPECT_EQ(app.sending.encoding, SoundEncoding8Bit | SoundEncodingMono);
   ASSERT_TRUE(PumpUntil([&] { return !IsSendingSound(app); }));
   ExpectNothingOpen();
-  // The signed samples reach the device unsigned.
-  std::vector<uint8_t> device(1000);
-  for (size_t i = 0; i < 1000; ++i) device[i] = static_cast<uint8_t>(own[48 + i] + 0x80);
-  EXPECT_TRUE(PlayedWhole(device, silence8));
+  // The signed samples reach the device widened to 16 bits.
+  std::vector<uint8_t> device = sound_test::Widened8(std::vector<uint8_t>(own.begin() + 48, own.end()));
+  EXPECT_TRUE(PlayedWhole(device, silence16));
 }
 
 TEST_F(SoundSendingTest, AnUnrecognisedFormatShowsUnknownFormatAndLeavesNothingOpen) {
