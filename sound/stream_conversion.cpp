@@ -29,17 +29,6 @@ std::vector<uint8_t> Side(const SoundBuffer& block, const SoundFormat& from, uin
   return bytes;
 }
 
-// How many output samples lie between the first and the last source sample: the
-// ones that interpolate two real samples. The last one waits for the next block.
-uint64_t InterpolatedCount(uint64_t sourceSamples, uint32_t sourceRate, uint32_t destinationRate) {
-  if (sourceSamples < 2) return 0;
-  uint64_t step = (uint64_t{sourceRate} << 32) / destinationRate;
-  if (step == 0) return UINT64_MAX;
-  unsigned __int128 span = static_cast<unsigned __int128>(sourceSamples - 1) << 32;
-  unsigned __int128 count = (span + step - 1) / step;
-  return count > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(count);
-}
-
 }  // namespace
 
 ErrorCode SoundConvertForStream(SoundBuffer& block, const SoundFormat& from, const SoundFormat& to,
@@ -62,17 +51,21 @@ ErrorCode SoundConvertForStream(SoundBuffer& block, const SoundFormat& from, con
   }
   size_t frames = source[0].size() / 2;
   if (from.rate != to.rate) {
-    uint64_t count = InterpolatedCount(frames, from.rate, to.rate);
+    if (!carry.held) carry.position = 0;
+    uint64_t count = SoundResampleRunCount(frames, from.rate, to.rate, carry.position);
     if (count > StreamBlockMax / 4) return ErrLimitExceeded;
+    uint64_t position = carry.position;
     for (uint32_t side = 0; side < sides && frames > 0; ++side) {
       carry.samples[side] = ReadS16BE(&source[side][2 * (frames - 1)]);
       std::vector<uint8_t> resampled(count * 2);
-      size_t written = count ? SoundResample(resampled.data(), resampled.size(), to.rate, source[side].data(),
-                                             source[side].size(), from.rate)
-                             : 0;
+      // Both sides start from the same place.
+      position = carry.position;
+      size_t written = SoundResampleRun(resampled.data(), resampled.size(), to.rate, source[side].data(),
+                                        source[side].size(), from.rate, position);
       resampled.resize(written);
       source[side] = std::move(resampled);
     }
+    carry.position = position;
     carry.held = frames > 0;
     frames = source[0].size() / 2;
   }

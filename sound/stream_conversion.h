@@ -21,6 +21,7 @@ constexpr size_t StreamBlockMax = 64 << 20;
 struct StreamCarry {
   bool held = false;
   int16_t samples[2] = {};  // the last frame of the block before, 16-bit
+  uint64_t position = 0;    // of the next output frame from that one, 32.32
 };
 
 // Converts canonical sound of format from into the device form of format to (8 bits
