@@ -51,44 +51,19 @@ void MixChannel(MixedStream& stream, SoundOutput& channel, int32_t* mix, size_t 
   }
 }
 
-// Audio thread: the sum of every channel, held to the sample range; silence where
-// none has anything queued.
+// Audio thread: a whole device buffer, or notices of loss for every channel.
 void FillStream(void* context, uint8_t* out, size_t length, bool deviceLost) {
   MixedStream& stream = *static_cast<MixedStream*>(context);
-  const bool wide = stream.format.bits == 16;
-  const size_t sampleBytes = wide ? 2 : 1;
-  {
+  if (deviceLost) {
     std::lock_guard guard(stream.lock);
-    if (deviceLost) {
-      for (SoundOutput* channel : stream.channels) {
-        if (channel->lossPosted) continue;
-        channel->lossPosted = true;
-        stream.notices.push_back({channel->id, UINT32_MAX});
-      }
-      std::memset(out, wide ? 0x00 : 0x80, length);
-    } else {
-      int32_t mix[MixChunkSamples];
-      for (size_t done = 0; done < length;) {
-        size_t count = std::min(MixChunkSamples, (length - done) / sampleBytes);
-        if (count == 0) {
-          std::memset(out + done, wide ? 0x00 : 0x80, length - done);
-          break;
-        }
-        std::fill_n(mix, count, 0);
-        for (SoundOutput* channel : stream.channels) MixChannel(stream, *channel, mix, count);
-        uint8_t* at = out + done;
-        if (wide) {
-          for (size_t i = 0; i < count; ++i) {
-            int32_t sample = std::clamp(mix[i], -32768, 32767);
-            at[2 * i] = static_cast<uint8_t>(sample);
-            at[2 * i + 1] = static_cast<uint8_t>(sample >> 8);
-          }
-        } else {
-          for (size_t i = 0; i < count; ++i) at[i] = static_cast<uint8_t>(std::clamp(mix[i], -128, 127) + 0x80);
-        }
-        done += count * sampleBytes;
-      }
+    for (SoundOutput* channel : stream.channels) {
+      if (channel->lossPosted) continue;
+      channel->lossPosted = true;
+      stream.notices.push_back({channel->id, UINT32_MAX});
     }
+    std::memset(out, stream.format.bits == 16 ? 0x00 : 0x80, length);
+  } else {
+    MixerMix(stream, out, length);
   }
   // Posted outside the lock, so the stream's lock is never held while the queue's is taken.
   for (const MixedStream::Notice& notice : stream.notices) {
@@ -125,6 +100,35 @@ SoundFormat StreamFormatFor(const SoundFormat& channel) {
 }
 
 }  // namespace
+
+// The sum of every channel, held to the sample range; silence where none has
+// anything queued.
+void MixerMix(MixedStream& stream, uint8_t* out, size_t length) {
+  const bool wide = stream.format.bits == 16;
+  const size_t sampleBytes = wide ? 2 : 1;
+  std::lock_guard guard(stream.lock);
+  int32_t mix[MixChunkSamples];
+  for (size_t done = 0; done < length;) {
+    size_t count = std::min(MixChunkSamples, (length - done) / sampleBytes);
+    if (count == 0) {
+      std::memset(out + done, wide ? 0x00 : 0x80, length - done);
+      break;
+    }
+    std::fill_n(mix, count, 0);
+    for (SoundOutput* channel : stream.channels) MixChannel(stream, *channel, mix, count);
+    uint8_t* at = out + done;
+    if (wide) {
+      for (size_t i = 0; i < count; ++i) {
+        int32_t sample = std::clamp(mix[i], -32768, 32767);
+        at[2 * i] = static_cast<uint8_t>(sample);
+        at[2 * i + 1] = static_cast<uint8_t>(sample >> 8);
+      }
+    } else {
+      for (size_t i = 0; i < count; ++i) at[i] = static_cast<uint8_t>(std::clamp(mix[i], -128, 127) + 0x80);
+    }
+    done += count * sampleBytes;
+  }
+}
 
 bool MixerAttach(SoundOutput* output, int32_t deviceIndex) {
   std::string name;

@@ -54,6 +54,10 @@ bool MixerAttach(SoundOutput* output, int32_t deviceIndex);
 // reads the channel. The last channel's stream is closed.
 void MixerDetach(SoundOutput* output);
 
+// Mixes the stream's channels into one buffer of its format, as the audio thread
+// does for each device buffer; the blocks that finished are left in stream.notices.
+void MixerMix(MixedStream& stream, uint8_t* out, size_t length);
+
 // The frames of a stream's device buffer (what it adds to the delay), 0 without one.
 uint32_t MixerBufferFrames(const MixedStream* stream);
 
