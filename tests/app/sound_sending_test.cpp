@@ -107,8 +107,10 @@ class SoundSendingTest : public ::testing::Test {
     size_t length = static_cast<size_t>(expected.end() - wanted);
     if (static_cast<size_t>(played.end() - from) < length)
       return ::testing::AssertionFailure() << "played " << played.end() - from << " bytes of " << length;
-    if (!std::equal(wanted, expected.end(), from))
-      return ::testing::AssertionFailure() << "played other bytes";
+    auto differs = std::mismatch(wanted, expected.end(), from);
+    if (differs.first != expected.end())
+      return ::testing::AssertionFailure() << "played other bytes from byte " << differs.first - wanted << " of "
+                                           << length;
     return ::testing::AssertionSuccess();
   }
   static constexpr uint8_t silence16 = 0x00;
@@ -194,6 +196,9 @@ TEST_F(SoundSendingTest, ALongSoundIsReadAChunkAtATimeAsTheOutputAsks) {
   std::string path = Sox("long.wav", {"-r", "11025", "-c", "1", "-b", "8", "-e", "unsigned"}, "10");
   std::vector<uint8_t> data = WavData(ReadBytes(path));
   ASSERT_EQ(data.size(), 110250u);
+  // Some 12 times faster than real time, not as fast as it can: at full speed a
+  // piece can finish before a busy machine has queued the next, and a gap is played.
+  ScopedEnvironment pace("SDL_DISKAUDIODELAY", "2");
 
   Send(path);
   ASSERT_TRUE(IsSendingSound(app));
