@@ -49,31 +49,35 @@ using DiskSoundMixer = DiskSoundTest;
 
 // Channels of any format play at once: each converted to the stream's, at its own
 // volume, summed and held to the 16-bit range. The channels are queued one after
-// another while the stream runs, so they overlap for all but a device buffer or two.
+// another while the stream plays in real time, so how long they overlap depends on
+// the machine; what each one adds to the whole does not: a second of its level.
 TEST_F(DiskSoundMixer, ChannelsOfEveryFormatAreSummedEachAtItsVolume) {
   struct Channel {
     uint32_t channels, rate, bits;
     std::vector<uint8_t> frame;  // canonical
     uint16_t volume;
+    int32_t level;  // what one frame of it is on the stream
   };
   struct Case {
     const char* what;
     std::vector<Channel> channels;
-    int16_t sum;
+    bool saturates;
   };
   const Case cases[] = {
       {"two calls, one at half volume",
-       {{1, 11025, 16, {0x03, 0xe8} /* 1000 */, 0x1000}, {1, 11025, 16, {0x07, 0xd0} /* 2000 */, 0x0800}},
-       1000 + 999},
-      {"8-bit at twice the rate, 16-bit stereo, 8-bit stereo at a third",
-       {{1, 11025, 16, {0x00, 0x64} /* 100 */, 0x1000},
-        {1, 22050, 8, {40}, 0x1000},
-        {2, 11025, 16, {0x0b, 0xb8, 0x03, 0xe8} /* 3000, 1000 */, 0x1000},
-        {2, 33075, 8, {2, 4}, 0x1000}},
-       100 + 40 * 256 + 2000 + 3 * 256},
-      {"saturated", {{1, 11025, 16, {0x75, 0x30} /* 30000 */, 0x1000}, {1, 8000, 16, {0x75, 0x30}, 0x1000}}, 32767},
-      {"saturated below", {{1, 11025, 16, {0x8a, 0xd0} /* -30000 */, 0x1000}, {1, 11025, 16, {0x8a, 0xd0}, 0x1000}},
-       -32768},
+       {{1, 11025, 16, {0x03, 0xe8} /* 1000 */, 0x1000, 1000}, {1, 11025, 16, {0x07, 0xd0} /* 2000 */, 0x0800, 999}},
+       false},
+      {"8-bit at twice the rate, 16-bit stereo, 8-bit stereo at three times",
+       {{1, 11025, 16, {0x00, 0x64} /* 100 */, 0x1000, 100},
+        {1, 22050, 8, {40}, 0x1000, 40 * 256},
+        {2, 11025, 16, {0x0b, 0xb8, 0x03, 0xe8} /* 3000, 1000 */, 0x1000, 2000},
+        {2, 33075, 8, {2, 4}, 0x1000, 3 * 256}},
+       false},
+      {"held at the top", {{1, 11025, 16, {0x75, 0x30} /* 30000 */, 0x1000, 30000}, {1, 8000, 16, {0x75, 0x30}, 0x1000, 30000}},
+       true},
+      {"held at the bottom",
+       {{1, 11025, 16, {0x8a, 0xd0} /* -30000 */, 0x1000, -30000}, {1, 11025, 16, {0x8a, 0xd0}, 0x1000, -30000}},
+       true},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.what);
@@ -87,18 +91,28 @@ TEST_F(DiskSoundMixer, ChannelsOfEveryFormatAreSummedEachAtItsVolume) {
     }
     ASSERT_NE(outputs[0]->stream, nullptr);
     for (SoundOutput* output : outputs) EXPECT_EQ(output->stream, outputs[0]->stream) << "one stream per device";
-    // Half a second of each.
     for (size_t i = 0; i < outputs.size(); ++i) {
       const Channel& channel = each.channels[i];
-      ASSERT_EQ(SoundQueue(outputs[i], Block(Constant(channel.frame, channel.rate / 2))), 0u);
+      ASSERT_EQ(SoundQueue(outputs[i], Block(Constant(channel.frame, channel.rate))), 0u);
     }
     ASSERT_TRUE(PumpUntil([&] { return done == static_cast<int>(outputs.size()); }));
-    uint32_t buffer = MixerBufferFrames(outputs[0]->stream);
+    EXPECT_GT(MixerBufferFrames(outputs[0]->stream), 0u);
     for (SoundOutput* output : outputs) SoundCloseOutput(output);
 
     std::vector<int16_t> played = PlayedSamples(PlayedFile());
-    size_t summed = static_cast<size_t>(std::count(played.begin(), played.end(), each.sum));
-    EXPECT_GE(summed, 11025 / 2 - 3 * buffer) << "of " << played.size();
+    int64_t whole = 0, expected = 0, all = 0;
+    for (int16_t sample : played) whole += sample;
+    for (const Channel& channel : each.channels) expected += int64_t{channel.level} * 11025, all += channel.level;
+    // At some moment every channel plays: the full sum, or the end of the range.
+    int32_t peak = each.saturates ? (all > 0 ? 32767 : -32768) : static_cast<int32_t>(all);
+    EXPECT_NE(std::find(played.begin(), played.end(), peak), played.end()) << "never " << peak;
+    if (each.saturates) {
+      // Held, never wrapped round to the other sign.
+      EXPECT_TRUE(std::none_of(played.begin(), played.end(), [&](int16_t sample) { return (sample < 0) != (all < 0) && sample != 0; }));
+      EXPECT_LT(std::abs(whole), std::abs(expected));
+    } else {
+      EXPECT_NEAR(static_cast<double>(whole), static_cast<double>(expected), std::abs(expected) * 0.01);
+    }
   }
 }
 
