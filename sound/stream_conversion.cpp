@@ -11,26 +11,19 @@ namespace tandrel {
 
 namespace {
 
-// One side of canonical sound as 16-bit big-endian bytes, ready for SoundResample.
+int32_t CanonicalSample(const uint8_t* data, size_t index, uint16_t bits) {
+  return bits == 8 ? static_cast<int8_t>(data[index]) * 256 : ReadS16BE(data + 2 * index);
+}
+
+// One side of canonical sound as 16-bit big-endian bytes, as the resampler takes them.
 std::vector<uint8_t> Side(const SoundBuffer& block, const SoundFormat& from, uint32_t side) {
-  const size_t frame = from.bits / 8 * from.channels;
-  const size_t frames = block.length / frame;
+  const size_t frames = block.length / (from.bits / 8 * from.channels);
   std::vector<uint8_t> bytes(frames * 2);
-  const uint8_t* data = block.data.get();
   for (size_t k = 0; k < frames; ++k) {
-    int16_t sample = 0;
-    if (from.bits == 8) {
-      sample = static_cast<int16_t>(static_cast<int8_t>(data[k * from.channels + side]) * 256);
-    } else {
-      sample = ReadS16BE(data + 2 * (k * from.channels + side));
-    }
+    int32_t sample = CanonicalSample(block.data.get(), k * from.channels + side, from.bits);
     WriteU16BE(&bytes[2 * k], static_cast<uint16_t>(sample));
   }
   return bytes;
-}
-
-int32_t CanonicalSample(const uint8_t* data, size_t index, uint16_t bits) {
-  return bits == 8 ? static_cast<int8_t>(data[index]) * 256 : ReadS16BE(data + 2 * index);
 }
 
 // The stream's device form of frame values, one pass.

@@ -68,7 +68,8 @@ TEST(ManyCallsSound, TwentyCallersTheRingAndTheChatSoundAreHeardAtOnce) {
   TempFolder serverFolder;
   sound_test::PulseServer server(serverFolder);
   std::string reason;
-  ASSERT_TRUE(server.Start({{"speaker", "Speaker"}}, &reason)) << "the test's own PulseAudio could not start: " << reason;
+  ASSERT_TRUE(server.Start({{"speaker", "Speaker"}}, &reason))
+      << "the test's own PulseAudio could not start: " << reason;
   sound_test::EnvironmentChanges environment;
   server.UseFromThisProcess(environment);
 

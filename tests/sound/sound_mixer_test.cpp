@@ -73,7 +73,8 @@ TEST_F(DiskSoundMixer, ChannelsOfEveryFormatAreSummedEachAtItsVolume) {
         {2, 11025, 16, {0x0b, 0xb8, 0x03, 0xe8} /* 3000, 1000 */, 0x1000, 2000},
         {2, 33075, 8, {2, 4}, 0x1000, 3 * 256}},
        false},
-      {"held at the top", {{1, 11025, 16, {0x75, 0x30} /* 30000 */, 0x1000, 30000}, {1, 8000, 16, {0x75, 0x30}, 0x1000, 30000}},
+      {"held at the top",
+       {{1, 11025, 16, {0x75, 0x30} /* 30000 */, 0x1000, 30000}, {1, 8000, 16, {0x75, 0x30}, 0x1000, 30000}},
        true},
       {"held at the bottom",
        {{1, 11025, 16, {0x8a, 0xd0} /* -30000 */, 0x1000, -30000}, {1, 11025, 16, {0x8a, 0xd0}, 0x1000, -30000}},
@@ -108,7 +109,8 @@ TEST_F(DiskSoundMixer, ChannelsOfEveryFormatAreSummedEachAtItsVolume) {
     EXPECT_NE(std::find(played.begin(), played.end(), peak), played.end()) << "never " << peak;
     if (each.saturates) {
       // Held, never wrapped round to the other sign.
-      EXPECT_TRUE(std::none_of(played.begin(), played.end(), [&](int16_t sample) { return (sample < 0) != (all < 0) && sample != 0; }));
+      EXPECT_TRUE(std::none_of(played.begin(), played.end(),
+                               [&](int16_t sample) { return sample != 0 && (sample < 0) != (all < 0); }));
       EXPECT_LT(std::abs(whole), std::abs(expected));
     } else {
       EXPECT_NEAR(static_cast<double>(whole), static_cast<double>(expected), std::abs(expected) * 0.01);
