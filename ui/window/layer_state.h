@@ -28,7 +28,7 @@ struct LayerState {
   uint32_t pointer = 1;
 };
 
-LayerState& Layer();
+LayerState& WindowLayer();
 ScreenBackend& Backend();
 
 // Runs the window's event function inside the dispatch guard. Returns false when the

@@ -117,7 +117,7 @@ void PaletteAdd(PlatformWindow* window) {
   if (!p.window) {
     Point at = p.placed ? p.lastPosition : Point{window->windowRect.left, window->windowRect.top};
     Rect content{at.x, at.y, at.x + PaletteWidth, at.y + RowHeight};
-    p.window = CreateWindow<>(content, PaletteStyle, Layer().paletteName, &PaletteEvent);
+    p.window = CreateWindow<>(content, PaletteStyle, WindowLayer().paletteName, &PaletteEvent);
     p.view = CreateView<PaletteView>(p.window.get(), {0, 0, PaletteWidth, RowHeight}, OptionVisible);
   } else {
     FitPalette();

@@ -43,7 +43,7 @@ std::string SystemTitle(const std::string& title) {
 }
 
 void ListTransient(PlatformWindow& w, bool on) {
-  auto& list = Layer().transients;
+  auto& list = WindowLayer().transients;
   auto it = std::find(list.begin(), list.end(), &w);
   if (on && it == list.end() && (w.style & WindowTransient)) list.push_back(&w);
   if (!on && it != list.end()) list.erase(it);
@@ -54,7 +54,7 @@ void ListTransient(PlatformWindow& w, bool on) {
 
 std::vector<Point> OccupiedCorners(const PlatformWindow* except) {
   std::vector<Point> corners;
-  for (PlatformWindow* w : Layer().windows) {
+  for (PlatformWindow* w : WindowLayer().windows) {
     if (w == except || !w->visible || (w->style & WindowTransient)) continue;
     corners.push_back({w->windowRect.left, w->windowRect.top});
     if (corners.size() == StaggerWindows) break;
@@ -78,7 +78,7 @@ Rect Place(PlatformWindow& w, const Rect& content) {
 void PassFocusOn(PlatformWindow& from) {
   if (!from.focused) return;
   from.focused = false;
-  auto& list = Layer().windows;
+  auto& list = WindowLayer().windows;
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     PlatformWindow* w = *it;
     if (w != &from && w->visible && !(w->style & WindowTransient)) {
@@ -90,14 +90,14 @@ void PassFocusOn(PlatformWindow& from) {
 
 }  // namespace
 
-LayerState& Layer() {
+LayerState& WindowLayer() {
   static LayerState state;
   return state;
 }
 
 ScreenBackend& Backend() {
-  if (!Layer().backend) RaiseError(ErrInvalidObject);
-  return *Layer().backend;
+  if (!WindowLayer().backend) RaiseError(ErrInvalidObject);
+  return *WindowLayer().backend;
 }
 
 ScreenBackend& CurrentBackend() { return Backend(); }
@@ -118,7 +118,7 @@ Rect PlatformWindow::ContentRect() const {
 FrameBorders BordersFor(uint32_t style) { return CurrentFrameLook().Borders(style); }
 
 PlatformWindow* FindByBackendId(BackendWindowId id) {
-  for (PlatformWindow* w : Layer().windows)
+  for (PlatformWindow* w : WindowLayer().windows)
     if (w->backendId == id) return w;
   return nullptr;
 }
@@ -144,14 +144,14 @@ PlatformWindow* PlatformCreateWindow(WindowEventFunction eventFunction, Window* 
   w->backendId = backend.CreateWindow(w->windowRect, style & WindowTransient, SystemTitle(w->title));
   if (!w->backendId) RaiseError(ErrUnknown);
   PlatformWindow* raw = w.release();
-  Layer().windows.push_back(raw);
+  WindowLayer().windows.push_back(raw);
   if (style & WindowShowOnCreate) PlatformShow(raw, 0x10);
   return raw;
 }
 
 void PlatformDestroyWindow(PlatformWindow* window) {
   if (!LivePlatformWindows().Contains(window)) return;
-  LayerState& layer = Layer();
+  LayerState& layer = WindowLayer();
   PaletteRemove(window);
   if (window->visible) PassFocusOn(*window);
   ListTransient(*window, false);
@@ -188,7 +188,7 @@ void PlatformHide(PlatformWindow* window) {
   PassFocusOn(w);
   Backend().HideWindow(w.backendId);
   ListTransient(w, false);
-  LayerState& layer = Layer();
+  LayerState& layer = WindowLayer();
   if (layer.capture == &w) layer.capture = nullptr;
   if (layer.hovered == &w) layer.hovered = nullptr;
   w.update = {};
@@ -296,11 +296,11 @@ PendingPaint PlatformTakePending(PlatformWindow* window) {
 
 uint32_t PlatformStatus(PlatformWindow* window) { return Checked(window).status; }
 
-void PlatformCapture(PlatformWindow* window) { Layer().capture = &Checked(window); }
+void PlatformCapture(PlatformWindow* window) { WindowLayer().capture = &Checked(window); }
 
 void PlatformSetDragHighlight(PlatformWindow* window, bool accepting) {
   PlatformWindow& w = Checked(window);
-  LayerState& layer = Layer();
+  LayerState& layer = WindowLayer();
   PlatformWindow* before = layer.dragAccepting;
   if (accepting)
     layer.dragAccepting = &w;
@@ -315,7 +315,7 @@ void RecomputeStatus(PlatformWindow* window) {
   PlatformWindow& w = *window;
   uint32_t before = w.status;
   uint32_t now = !w.visible ? PlatformStatusHidden
-                 : (w.focused || Layer().dragAccepting == &w) ? PlatformStatusFocused
+                 : (w.focused || WindowLayer().dragAccepting == &w) ? PlatformStatusFocused
                                                               : PlatformStatusShown;
   if (now == before) return;
   w.status = now;
@@ -329,7 +329,7 @@ void RecomputeStatus(PlatformWindow* window) {
 
 void PaintPendingWindows() {
   // Copied: painting runs view code, which may open or close windows.
-  std::vector<PlatformWindow*> list = Layer().windows;
+  std::vector<PlatformWindow*> list = WindowLayer().windows;
   for (PlatformWindow* w : list) {
     if (!LivePlatformWindows().Contains(w) || !w->visible || RectIsEmpty(w->update)) continue;
     PaintWindow(*w);
@@ -350,19 +350,19 @@ Rect FramePartRect(const PlatformWindow& window, int part) {
 }
 
 void SetProgramNames(const std::string& programName, const std::string& paletteName) {
-  LayerState& layer = Layer();
+  LayerState& layer = WindowLayer();
   layer.programName = programName.substr(0, 31);
   layer.paletteName = (paletteName.empty() ? programName : paletteName).substr(0, 31);
 }
 
 void SetPointer(uint32_t number) {
-  LayerState& layer = Layer();
+  LayerState& layer = WindowLayer();
   layer.pointer = number > 17 ? 1 : number;
   if (layer.backend) layer.backend->SetPointerShape(number >= 1 && number <= 11 ? number : 1);
 }
 
-uint32_t CurrentPointer() { return Layer().pointer; }
+uint32_t CurrentPointer() { return WindowLayer().pointer; }
 
-uint32_t DoubleClickTime() { return Layer().backend ? Layer().backend->DoubleClickTime() : 500; }
+uint32_t DoubleClickTime() { return WindowLayer().backend ? WindowLayer().backend->DoubleClickTime() : 500; }
 
 }  // namespace tandrel

@@ -38,7 +38,7 @@ Point PointIn(const PlatformWindow& w, const BackendEvent& e) {
 }
 
 void LeaveEveryWindow(const MouseEvent& mouse) {
-  LayerState& layer = Layer();
+  LayerState& layer = WindowLayer();
   PlatformWindow* old = layer.hovered;
   if (!old) return;
   layer.hovered = nullptr;
@@ -48,7 +48,7 @@ void LeaveEveryWindow(const MouseEvent& mouse) {
 
 // Returns whether the hovered window stayed the same.
 bool UpdateHover(PlatformWindow* w, const MouseEvent& mouse) {
-  LayerState& layer = Layer();
+  LayerState& layer = WindowLayer();
   if (layer.hovered == w) return true;
   PlatformWindow* old = layer.hovered;
   layer.hovered = w;
@@ -67,14 +67,14 @@ void SetHighlight(PlatformWindow& w, int part) {
 }
 
 void DismissTransients() {
-  std::vector<PlatformWindow*> list = Layer().transients;
+  std::vector<PlatformWindow*> list = WindowLayer().transients;
   ViewEvent event;
   event.kind = EventTransientsDismissed;
   for (PlatformWindow* t : list) DispatchWindowEvent(t, event);
 }
 
 void MouseDown(PlatformWindow& w, const BackendEvent& e) {
-  LayerState& layer = Layer();
+  LayerState& layer = WindowLayer();
   uint32_t modifiers = e.modifiers;
   if (!RectContains({0, 0, w.Width(), w.Height()}, e.point)) {
     // A press outside every window of the program, routed here while pop-up
@@ -145,7 +145,7 @@ void MouseDown(PlatformWindow& w, const BackendEvent& e) {
 int32_t FloorEven(int32_t v) { return v & ~1; }
 
 void MouseMove(PlatformWindow* target, const BackendEvent& e) {
-  LayerState& layer = Layer();
+  LayerState& layer = WindowLayer();
   PlatformWindow* tracked = layer.tracked;
   switch (layer.tracking) {
     case Tracking::Drag: {
@@ -217,7 +217,7 @@ void Zoom(PlatformWindow& w, const BackendEvent& e) {
 }
 
 void MouseUp(PlatformWindow* target, const BackendEvent& e) {
-  LayerState& layer = Layer();
+  LayerState& layer = WindowLayer();
   if (layer.tracking != Tracking::None) {
     Tracking tracking = layer.tracking;
     PlatformWindow* tracked = layer.tracked;
@@ -293,7 +293,7 @@ class LayerSink final : public ScreenSink {
           DispatchWindowEvent(w, MouseViewEvent(EventMouseWheel, ContentMouse(*w, e, e.modifiers)));
         break;
       case BackendEventKind::PointerLeft:
-        if (w && Layer().hovered == w && !Layer().capture) LeaveEveryWindow(ContentMouse(*w, e, e.modifiers));
+        if (w && WindowLayer().hovered == w && !WindowLayer().capture) LeaveEveryWindow(ContentMouse(*w, e, e.modifiers));
         break;
       case BackendEventKind::KeyDown:
       case BackendEventKind::KeyUp:
@@ -329,14 +329,14 @@ LayerSink& Sink() {
 }  // namespace
 
 void StartWindowLayer(ScreenBackend& backend) {
-  LayerState& layer = Layer();
+  LayerState& layer = WindowLayer();
   layer.backend = &backend;
   backend.SetSink(&Sink());
   SetSocketBusyPointerHook([](bool busy) { SetPointer(busy ? 5 : 1); });
 }
 
 void StopWindowLayer() {
-  LayerState& layer = Layer();
+  LayerState& layer = WindowLayer();
   std::vector<PlatformWindow*> list = layer.windows;
   PaletteForget();
   for (PlatformWindow* w : list) PlatformDestroyWindow(w);
