@@ -36,6 +36,8 @@ ScreenBackend& Backend();
 bool DispatchWindowEvent(PlatformWindow* window, const ViewEvent& event);
 PlatformWindow* FindByBackendId(BackendWindowId id);
 void RecomputeStatus(PlatformWindow* window);
+// Gives the window the keyboard focus, taking it from the window that had it.
+void GiveFocus(PlatformWindow* window);
 void PaintWindow(PlatformWindow& window);
 FrameBorders BordersFor(uint32_t style);
 

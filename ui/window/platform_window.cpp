@@ -78,11 +78,12 @@ Rect Place(PlatformWindow& w, const Rect& content) {
 void PassFocusOn(PlatformWindow& from) {
   if (!from.focused) return;
   from.focused = false;
+  RecomputeStatus(&from);
   auto& list = WindowLayer().windows;
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     PlatformWindow* w = *it;
     if (w != &from && w->visible && !(w->style & WindowTransient)) {
-      Backend().FocusWindow(w->backendId);
+      GiveFocus(w);
       return;
     }
   }
@@ -121,6 +122,21 @@ PlatformWindow* FindByBackendId(BackendWindowId id) {
   for (PlatformWindow* w : WindowLayer().windows)
     if (w->backendId == id) return w;
   return nullptr;
+}
+
+void GiveFocus(PlatformWindow* window) {
+  // Taken at once, so the press that asked for it already finds the window focused;
+  // the backend's own focus events then only confirm it.
+  for (PlatformWindow* other : WindowLayer().windows) {
+    if (other != window && other->focused) {
+      other->focused = false;
+      RecomputeStatus(other);
+    }
+  }
+  if (!LivePlatformWindows().Contains(window)) return;
+  Backend().FocusWindow(window->backendId);
+  window->focused = true;
+  RecomputeStatus(window);
 }
 
 bool DispatchWindowEvent(PlatformWindow* window, const ViewEvent& event) {

@@ -91,7 +91,10 @@ void MouseDown(PlatformWindow& w, const BackendEvent& e) {
   bool doubleClick = e.clicks >= 2;
   if (doubleClick) modifiers |= ModDoubleClick;
   // There may be no window manager to give the focus to the window pressed.
-  if (!w.focused && !(w.style & WindowTransient)) Backend().FocusWindow(w.backendId);
+  if (!w.focused && !(w.style & WindowTransient)) {
+    GiveFocus(&w);
+    if (!LivePlatformWindows().Contains(&w)) return;
+  }
 
   int part = FramePartAt(w, e.point);
   switch (part) {
