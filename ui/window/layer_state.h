@@ -39,6 +39,8 @@ void RecomputeStatus(PlatformWindow* window);
 // Gives the window the keyboard focus, taking it from the window that had it.
 void GiveFocus(PlatformWindow* window);
 void PaintWindow(PlatformWindow& window);
+// Paints the whole frame now, leaving the content alone (the focused look changed).
+void PaintFrameNow(PlatformWindow& window);
 FrameBorders BordersFor(uint32_t style);
 
 // The palette of minimised windows.

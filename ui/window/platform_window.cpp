@@ -336,7 +336,7 @@ void RecomputeStatus(PlatformWindow* window) {
   if (now == before) return;
   w.status = now;
   bool lookChanged = (before == PlatformStatusFocused) != (now == PlatformStatusFocused);
-  if (lookChanged && now != PlatformStatusHidden) PlatformInvalidateFrame(&w, {0, 0, w.Width(), w.Height()});
+  if (lookChanged && now != PlatformStatusHidden) PaintFrameNow(w);
   ViewEvent event;
   event.kind = EventStatusChanged;
   event.status = now;

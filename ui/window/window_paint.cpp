@@ -66,9 +66,10 @@ void PaintFramePart(PlatformWindow& w, const Rect& part, bool growBox) {
 
 }  // namespace
 
-void PaintWindow(PlatformWindow& w) {
-  Rect update = w.update;
-  w.update = {};
+namespace {
+
+// The four border strips: top (with the title bar), bottom, left, right.
+void PaintStrips(PlatformWindow& w, const Rect& update) {
   int32_t width = w.Width(), height = w.Height();
   const FrameBorders& b = w.borders;
   const Rect strips[] = {
@@ -81,6 +82,20 @@ void PaintWindow(PlatformWindow& w) {
     Rect part = RectIntersect(strip, update);
     if (!RectIsEmpty(part)) PaintFramePart(w, part, false);
   }
+}
+
+}  // namespace
+
+void PaintFrameNow(PlatformWindow& w) {
+  if (w.visible) PaintStrips(w, {0, 0, w.Width(), w.Height()});
+}
+
+void PaintWindow(PlatformWindow& w) {
+  Rect update = w.update;
+  w.update = {};
+  int32_t width = w.Width(), height = w.Height();
+  const FrameBorders& b = w.borders;
+  PaintStrips(w, update);
   Rect contentArea{b.left, b.top, width - b.right, height - b.bottom};
   Rect content = RectIntersect(update, contentArea);
   if (RectIsEmpty(content)) return;
