@@ -9,6 +9,7 @@
 
 #include "base/live_set.h"
 #include "ui/draw/geometry.h"
+#include "ui/view/view_class.h"
 #include "ui/view/view_events.h"
 
 namespace tandrel {

@@ -26,7 +26,11 @@ LiveSet<Window>& LiveWindows() {
 }
 
 Window::Window() { LiveWindows().Insert(this); }
-Window::~Window() { LiveWindows().Erase(this); }
+Window::~Window() {
+  // A record freed without DestroyWindow still lets its views release what they own.
+  if (std::unique_ptr<View> last = std::move(root)) last->Destroy();
+  LiveWindows().Erase(this);
+}
 
 uint16_t ViewStateForStatus(uint32_t status) {
   switch (status) {

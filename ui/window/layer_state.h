@@ -41,6 +41,8 @@ void GiveFocus(PlatformWindow* window);
 void PaintWindow(PlatformWindow& window);
 // Paints the whole frame now, leaving the content alone (the focused look changed).
 void PaintFrameNow(PlatformWindow& window);
+// Frees the scratch canvas of the frame strips (the layer stops).
+void ReleasePaintScratch();
 FrameBorders BordersFor(uint32_t style);
 
 // The palette of minimised windows.

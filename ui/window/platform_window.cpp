@@ -4,6 +4,7 @@
 
 #include "base/dispatch_guard.h"
 #include "base/error.h"
+#include "base/text_encoding.h"
 #include "ui/view/window.h"
 #include "ui/window/frame_look.h"
 #include "ui/window/layer_state.h"
@@ -23,23 +24,11 @@ PlatformWindow& Checked(PlatformWindow* window) { return LivePlatformWindows().C
 std::string SystemTitle(const std::string& title) {
   std::string_view text = title;
   if (text.size() > 2 && static_cast<uint8_t>(text[0]) == 0x10 && text[1] == 0x20) text.remove_prefix(2);
-  std::string utf8;
-  for (char c : text) {
-    uint8_t byte = static_cast<uint8_t>(c);
-    if (byte < 0x80) {
-      if (byte >= 0x20) utf8 += c;
-    } else {
-      // Windows-1252 beyond ASCII: the Latin-1 range maps straight to its code point;
-      // the 0x80 to 0x9F block is rare in titles and is shown as a question mark.
-      if (byte < 0xA0) {
-        utf8 += '?';
-      } else {
-        utf8 += static_cast<char>(0xC0 | (byte >> 6));
-        utf8 += static_cast<char>(0x80 | (byte & 0x3F));
-      }
-    }
-  }
-  return utf8;
+  // The fonts' special glyphs below 0x20 mean nothing to the window system.
+  std::string plain;
+  for (char c : text)
+    if (static_cast<uint8_t>(c) >= 0x20) plain += c;
+  return Utf8From1252(plain);
 }
 
 void ListTransient(PlatformWindow& w, bool on) {

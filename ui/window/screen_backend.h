@@ -27,7 +27,13 @@ enum class BackendEventKind {
   FocusOut,
   CloseRequest,
   Exposed,      // pixels were lost: rect (window coordinates) must be repainted
+  DragEnter,    // a drag from another program came over the window
+  DragOver,
+  DragLeave,
+  Drop,
 };
+
+class DragData;
 
 struct BackendEvent {
   BackendEventKind kind = BackendEventKind::MouseMove;
@@ -43,12 +49,15 @@ struct BackendEvent {
   uint16_t character = 0;
   bool repeat = false;     // an automatic key repeat
   Rect rect;               // Exposed
+  DragData* drag = nullptr;  // drag events: the backend's, for the drag's length
 };
 
 class ScreenSink {
  public:
   virtual ~ScreenSink() = default;
-  virtual void Deliver(const BackendEvent& event) = 0;
+  // For drag events the answer is whether a view takes the drag (the drop target's
+  // feedback); for every other event it is false.
+  virtual bool Deliver(const BackendEvent& event) = 0;
   // Called when the backend has no event left: the layer paints what is pending.
   virtual void Idle() = 0;
 };

@@ -281,11 +281,38 @@ void Key(PlatformWindow& w, const BackendEvent& e) {
   DispatchWindowEvent(&w, event);
 }
 
+// A drag from another program over a window's content; the answer is whether a view
+// took it.
+bool Drag(PlatformWindow* w, const BackendEvent& e) {
+  if (!w) return false;
+  LayerState& layer = WindowLayer();
+  ViewEvent event;
+  event.drag.mouse = ContentMouse(*w, e, e.modifiers);
+  event.drag.data = e.drag;
+  switch (e.kind) {
+    case BackendEventKind::DragEnter: event.kind = EventDragEnter; break;
+    case BackendEventKind::DragOver: event.kind = EventDragOver; break;
+    case BackendEventKind::DragLeave: event.kind = EventDragLeave; break;
+    default: event.kind = EventDrop; break;
+  }
+  if (event.kind == EventDrop && !e.drag) return false;
+  DispatchWindowEvent(w, event);
+  bool accepted = event.accepted && event.kind != EventDragLeave;
+  if (event.kind == EventDragLeave || event.kind == EventDrop) {
+    if (LivePlatformWindows().Contains(w) && layer.dragAccepting == w) PlatformSetDragHighlight(w, false);
+  }
+  return accepted;
+}
+
 class LayerSink final : public ScreenSink {
  public:
-  void Deliver(const BackendEvent& e) override {
+  bool Deliver(const BackendEvent& e) override {
     PlatformWindow* w = FindByBackendId(e.window);
     switch (e.kind) {
+      case BackendEventKind::DragEnter:
+      case BackendEventKind::DragOver:
+      case BackendEventKind::DragLeave:
+      case BackendEventKind::Drop: return Drag(w, e);
       case BackendEventKind::MouseDown:
         if (w) MouseDown(*w, e);
         break;
@@ -320,6 +347,7 @@ class LayerSink final : public ScreenSink {
         if (w) PlatformInvalidateFrame(w, e.rect);
         break;
     }
+    return false;
   }
   void Idle() override { PaintPendingWindows(); }
 };
@@ -344,6 +372,7 @@ void StopWindowLayer() {
   PaletteForget();
   for (PlatformWindow* w : list) PlatformDestroyWindow(w);
   SetSocketBusyPointerHook(nullptr);
+  ReleasePaintScratch();
   if (layer.backend) layer.backend->SetSink(nullptr);
   layer = LayerState{};
 }

@@ -86,6 +86,8 @@ void PaintStrips(PlatformWindow& w, const Rect& update) {
 
 }  // namespace
 
+void ReleasePaintScratch() { Scratch().reset(); }
+
 void PaintFrameNow(PlatformWindow& w) {
   if (w.visible) PaintStrips(w, {0, 0, w.Width(), w.Height()});
 }

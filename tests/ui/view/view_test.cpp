@@ -164,6 +164,24 @@ TEST(View, NotifyOwnerFillsTheNoticeInOrder) {
   EXPECT_EQ(n.argument3, 9);
 }
 
+TEST(View, AMovedChildRepaintsOneUnionOrTwoSeparateAreas) {
+  RecordingOwner owner;
+  ContainerView* box = CreateView<ContainerView>(&owner, {100, 50, 300, 250}, OptionVisible);
+  SetState(box, StateMask, ViewStateLive);
+  RecordingView* v = CreateView<RecordingView>(box, {0, 0, 10, 10}, OptionVisible);
+  SetFrame(v, {5, 5, 15, 15});  // overlapping: one rectangle covering both
+  ASSERT_EQ(owner.invalid.size(), 1u);
+  EXPECT_EQ(owner.invalid[0], (Rect{100, 50, 115, 65}));
+  SetFrame(v, {50, 60, 60, 70});  // apart: each on its own
+  ASSERT_EQ(owner.invalid.size(), 3u);
+  EXPECT_EQ(owner.invalid[1], (Rect{105, 55, 115, 65}));
+  EXPECT_EQ(owner.invalid[2], (Rect{150, 110, 160, 120}));
+  SetVisible(v, false);
+  owner.invalid.clear();
+  SetFrame(v, {0, 0, 5, 5});  // hidden: nothing to repaint
+  EXPECT_TRUE(owner.invalid.empty());
+}
+
 TEST(ViewClass, BuiltInCodesAreFoundAndUnknownOnesRaise) {
   ClearRegisteredViewClasses();
   EXPECT_EQ(LookupViewClass(FourCC("KNTR")), &ContainerView::Class());

@@ -8,6 +8,7 @@
 #include "tests/ui/recording_view.h"
 #include "tests/ui/screen_fixture.h"
 #include "ui/view/key_codes.h"
+#include "ui/window/drag_data.h"
 
 namespace tandrel {
 namespace {
@@ -29,6 +30,31 @@ class PressView : public RecordingView {
     if (RectContains(frame, e.Where()))
       NotifyOwner(this, command, (e.modifiers & ModAlt) ? NoticeAltAction : NoticeAction, 0, e.modifiers, e.button);
   }
+};
+
+// Takes drags that carry text, as a text field does.
+class TextDropView : public FocusableView {
+ public:
+  bool DragEnter(const DragEvent& e) override {
+    View::DragEnter(e);
+    calls.push_back("drag-enter");
+    return !DragDataText(e.data).empty();
+  }
+  bool DragOver(const DragEvent& e) override {
+    calls.push_back("drag-over");
+    return !DragDataText(e.data).empty();
+  }
+  void DragLeave(const DragEvent& e) override {
+    View::DragLeave(e);
+    calls.push_back("drag-leave");
+  }
+  bool Drop(const DragEvent& e) override {
+    dropped = DragDataText(e.data);
+    droppedAt = e.mouse.Where();
+    return true;
+  }
+  std::string dropped;
+  Point droppedAt;
 };
 
 // What the pop-up stand-in saw, and whether it hides itself on kind 26.
@@ -231,6 +257,33 @@ TEST_F(WindowInputTest, ApplicationShortcutsComeBeforeTheWindows) {
   EXPECT_EQ(appNotices[0].command, 700u);
   EXPECT_EQ(appNotices[0].window, nullptr);
   EXPECT_EQ(appNotices[0].view, nullptr);
+}
+
+TEST_F(WindowInputTest, ADragFromOutsideReachesTheViewUnderItAndHighlightsTheWindow) {
+  Window* a = MakeWindow({100, 100, 400, 300});
+  Window* b = MakeWindow({500, 100, 800, 300});  // has the focus
+  TextDropView* field = CreateView<TextDropView>(&Root(a), {50, 50, 250, 80}, OptionVisible);
+  DragData text(std::string("line one\nline two\r\nend\xc3\xa9"), {});
+  DragData files(std::nullopt, {"/tmp/a.wav", "/tmp/b.wav"});
+  EXPECT_EQ(DragDataCount(&text), 1u);
+  EXPECT_EQ(DragDataCount(&files), 2u);
+  EXPECT_EQ(DragDataFile(&text, 0), nullptr);
+
+  EXPECT_FALSE(screen.DragTo(At(a, 10, 10), &text));  // over the container alone
+  EXPECT_TRUE(screen.DragTo(At(a, 60, 60), &text));
+  EXPECT_EQ(PlatformStatus(a->platform), uint32_t{PlatformStatusFocused});  // the accepting look
+  EXPECT_TRUE(screen.DragTo(At(a, 70, 60), &text));
+  EXPECT_TRUE(screen.DropAt(At(a, 70, 61), &text));
+  EXPECT_EQ(field->dropped, "line one\rline two\rend\xe9");
+  EXPECT_EQ(field->droppedAt, (Point{70, 61}));
+  EXPECT_EQ(PlatformStatus(a->platform), uint32_t{PlatformStatusShown});
+  EXPECT_EQ(PlatformStatus(b->platform), uint32_t{PlatformStatusFocused});
+
+  field->calls.clear();
+  EXPECT_FALSE(screen.DragTo(At(a, 60, 60), &files));  // no text: refused
+  screen.DragAway(&files);
+  EXPECT_EQ(field->calls, (Calls{"drag-enter", "drag-leave"}));
+  EXPECT_FALSE(field->flags & FlagDragOver);
 }
 
 TEST_F(WindowInputTest, TheWindowMenuOffersEmptyWhenTheCallbackAddsNothing) {

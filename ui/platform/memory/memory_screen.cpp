@@ -44,6 +44,7 @@ void MemoryScreen::DestroyWindow(BackendWindowId window) {
   if (pressedIn_ == window) pressedIn_ = 0;
   if (under_ == window) under_ = 0;
   if (routedTo_ == window) routedTo_ = 0;
+  if (dragIn_ == window) dragIn_ = 0;
 }
 
 void MemoryScreen::SetWindowRect(BackendWindowId window, const Rect& screenRect) {
@@ -232,6 +233,47 @@ void MemoryScreen::KeyUp(uint16_t keyCode, uint16_t character, uint32_t modifier
 void MemoryScreen::RequestClose(BackendWindowId window) {
   Post(WindowEvent(BackendEventKind::CloseRequest, window, now_));
   Settle();
+}
+
+bool MemoryScreen::DeliverNow(BackendEventKind kind, BackendWindowId window, Point screen, DragData* data) {
+  if (!sink_) return false;
+  BackendEvent e = PointerEvent(kind, window, screen, 0);
+  e.drag = data;
+  // Whatever the views do meanwhile waits in the queue, as it would in a real one.
+  delivering_ = true;
+  bool accepted = false;
+  try {
+    accepted = sink_->Deliver(e);
+  } catch (...) {
+    delivering_ = false;
+    throw;
+  }
+  delivering_ = false;
+  Settle();
+  return accepted;
+}
+
+bool MemoryScreen::DragTo(Point screen, DragData* data) {
+  Settle();
+  pointer_ = screen;
+  BackendWindowId w = WindowAt(screen);
+  if (dragIn_ && w != dragIn_) DeliverNow(BackendEventKind::DragLeave, dragIn_, screen, data);
+  bool entering = w != dragIn_;
+  dragIn_ = w;
+  if (!w) return false;
+  return DeliverNow(entering ? BackendEventKind::DragEnter : BackendEventKind::DragOver, w, screen, data);
+}
+
+bool MemoryScreen::DropAt(Point screen, DragData* data) {
+  DragTo(screen, data);
+  BackendWindowId w = dragIn_;
+  dragIn_ = 0;
+  return w && DeliverNow(BackendEventKind::Drop, w, screen, data);
+}
+
+void MemoryScreen::DragAway(DragData* data) {
+  if (dragIn_) DeliverNow(BackendEventKind::DragLeave, dragIn_, pointer_, data);
+  dragIn_ = 0;
 }
 
 void MemoryScreen::Post(BackendEvent event) { queue_.push_back(event); }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/window/drag_data.h"
 #include "ui/window/screen_backend.h"
 
 namespace tandrel {
@@ -69,6 +70,11 @@ class MemoryScreen final : public ScreenBackend {
   void KeyDown(uint16_t keyCode, uint16_t character, uint32_t modifiers = 0, bool repeat = false);
   void KeyUp(uint16_t keyCode, uint16_t character, uint32_t modifiers = 0);
   void RequestClose(BackendWindowId window);
+  // A drag from another program: moving it over the windows answers whether the
+  // window under it takes the drag; a drop ends it there, DragAway outside.
+  bool DragTo(Point screen, DragData* data);
+  bool DropAt(Point screen, DragData* data);
+  void DragAway(DragData* data);
   // Delivers whatever is queued and runs the layer's idle step (painting).
   void Settle();
 
@@ -90,6 +96,7 @@ class MemoryScreen final : public ScreenBackend {
   void Post(BackendEvent event);
   BackendEvent PointerEvent(BackendEventKind kind, BackendWindowId window, Point screen, uint32_t modifiers) const;
   void SetFocus(BackendWindowId window);
+  bool DeliverNow(BackendEventKind kind, BackendWindowId window, Point screen, DragData* data);
 
   Rect screen_;
   Rect workArea_;
@@ -101,6 +108,7 @@ class MemoryScreen final : public ScreenBackend {
   BackendWindowId routedTo_ = 0;
   BackendWindowId pressedIn_ = 0;  // holds the pointer while a button is down
   BackendWindowId under_ = 0;      // window the pointer is in
+  BackendWindowId dragIn_ = 0;     // window a drag from outside is over
   uint32_t buttons_ = 0;
   Point pointer_;
   uint32_t now_ = 1000;
