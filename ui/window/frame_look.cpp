@@ -1,6 +1,10 @@
 #include "ui/window/frame_look.h"
 
+#include <algorithm>
+
 #include "ui/draw/canvas.h"
+#include "ui/draw/font_registry.h"
+#include "ui/draw/text_drawing.h"
 
 namespace tandrel {
 
@@ -30,6 +34,7 @@ class BuiltInLook final : public FrameLook {
     CanvasFrameRect(c, w, 1);
     if (IsThin(state.style)) return;
     Colour mark = state.focused ? FocusedMark : IdleMark;
+    DrawTitle(c, state, mark);
     for (int part : {PartCloseBox, PartMenuBox, PartZoomBox, PartMinimiseBox}) {
       Rect box = PartRect(part, w, state.style);
       if (RectIsEmpty(box)) continue;
@@ -52,6 +57,30 @@ class BuiltInLook final : public FrameLook {
   }
 
  private:
+  // Centred in the title bar between the boxes, shortened with an ellipsis when it
+  // does not fit.
+  void DrawTitle(Canvas* c, const FrameState& state, Colour colour) const {
+    if (!state.title || state.title->empty()) return;
+    const Rect& w = state.window;
+    int32_t left = w.left + 6, right = w.right - 6;
+    for (int part : {PartCloseBox, PartMenuBox}) {
+      Rect box = PartRect(part, w, state.style);
+      if (!RectIsEmpty(box)) left = std::max(left, box.right + 4);
+    }
+    for (int part : {PartZoomBox, PartMinimiseBox}) {
+      Rect box = PartRect(part, w, state.style);
+      if (!RectIsEmpty(box)) right = std::min(right, box.left - 4);
+    }
+    // Centred on the whole bar when that leaves the boxes clear, else in the room left.
+    int32_t inset = std::max(left - w.left, w.right - right);
+    Rect bar{w.left + inset, w.top, w.right - inset, w.top + state.borders.top};
+    if (RectWidth(bar) < 40) bar = {left, w.top, right, w.top + state.borders.top};
+    if (RectIsEmpty(bar)) return;
+    CanvasSetColour(c, colour);
+    const auto* text = reinterpret_cast<const uint8_t*>(state.title->data());
+    DrawTextTruncated(c, FontIdTitle, bar, text, state.title->size(), TextAlignCentre | TextAlignMiddle);
+  }
+
   static void DrawMark(Canvas* c, int part, const Rect& box, Colour colour) {
     int32_t cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
     CanvasSetColour(c, colour);

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "ui/draw/canvas.h"
+#include "ui/draw/font_registry.h"
+#include "ui/draw/text_drawing.h"
 #include "ui/view/view_class.h"
 #include "ui/window/layer_state.h"
 #include "ui/window/window_life.h"
@@ -19,6 +21,7 @@ constexpr uint32_t PaletteStyle = 0x50;  // shown at once, no minimise box
 constexpr Colour RowBackground = 0x00F4F5F7;
 constexpr Colour RowHighlight = 0x00C9D6E3;
 constexpr Colour RowRule = 0x00DADDE1;
+constexpr Colour RowText = 0x00303840;
 
 class PaletteView;
 
@@ -51,6 +54,11 @@ class PaletteView final : public View {
       CanvasSetColour(c, int(i) == highlighted ? RowHighlight : RowBackground);
       CanvasFillRect(c, row);
       CanvasHLine(c, row.left, row.bottom - 1, row.right, RowRule);
+      if (!LivePlatformWindows().Contains(rows[i])) continue;
+      const std::string& title = rows[i]->title;
+      CanvasSetColour(c, RowText);
+      DrawTextTruncated(c, FontIdRegular, {row.left + 8, row.top, row.right - 8, row.bottom - 1},
+                        reinterpret_cast<const uint8_t*>(title.data()), title.size(), TextAlignMiddle);
     }
   }
 
