@@ -5,6 +5,7 @@
 
 #include "base/dispatch_guard.h"
 #include "net/async_socket.h"
+#include "net/random_pool.h"
 #include "sound/sound_beep.h"
 #include "ui/view/key_codes.h"
 #include "ui/view/window.h"
@@ -304,10 +305,34 @@ bool Drag(PlatformWindow* w, const BackendEvent& e) {
   return accepted;
 }
 
+// The user's input is a source of entropy for the program's random pool.
+void StirInput(const BackendEvent& e) {
+  switch (e.kind) {
+    case BackendEventKind::KeyDown:
+    case BackendEventKind::KeyUp:
+      StirRandom((uint32_t{e.keyCode} << 16) | (e.modifiers << 24) | e.character, e.character);
+      return;
+    case BackendEventKind::MouseWheel: {
+      uint32_t delta = static_cast<uint32_t>(int32_t{e.wheelDelta});
+      StirRandom(delta, delta);
+      [[fallthrough]];
+    }
+    case BackendEventKind::MouseDown:
+    case BackendEventKind::MouseUp:
+    case BackendEventKind::MouseMove: {
+      uint32_t position = (static_cast<uint32_t>(e.point.y) << 16) | (static_cast<uint32_t>(e.point.x) & 0xFFFF);
+      StirRandom(position, position);
+      return;
+    }
+    default: return;
+  }
+}
+
 class LayerSink final : public ScreenSink {
  public:
   bool Deliver(const BackendEvent& e) override {
     PlatformWindow* w = FindByBackendId(e.window);
+    StirInput(e);
     switch (e.kind) {
       case BackendEventKind::DragEnter:
       case BackendEventKind::DragOver:

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/error.h"
+#include "net/random_pool.h"
 #include "ui/draw/canvas.h"
 #include "ui/window/frame_look.h"
 #include "ui/window/layer_state.h"
@@ -95,6 +96,8 @@ void PaintFrameNow(PlatformWindow& w) {
 void PaintWindow(PlatformWindow& w) {
   Rect update = w.update;
   w.update = {};
+  uint32_t corners = static_cast<uint32_t>(update.right + update.bottom);
+  StirRandom((static_cast<uint32_t>(update.left + update.top) << 16) | corners, corners);
   int32_t width = w.Width(), height = w.Height();
   const FrameBorders& b = w.borders;
   PaintStrips(w, update);

@@ -115,6 +115,30 @@ TEST_F(WindowInputTest, APressedViewsNoticeReachesTheCommandHandlerWithItsFields
   EXPECT_EQ(appNotices[0].argument2, 2);
 }
 
+TEST_F(WindowInputTest, AHandlerMayDestroyTheWindowWhoseEventItIsHandling) {
+  auto destroy = [this](Window& win, const ViewNotice&) {
+    for (auto& owner : windows)
+      if (owner.get() == &win) owner.reset();
+  };
+  Window* a = MakeWindow({100, 100, 400, 300});
+  a->closeCommand = 3;
+  a->commandHandler = destroy;
+  BackendWindowId idA = Id(a);
+  screen.Click(AtFrame(a, 10, 10));  // its close box
+  EXPECT_FALSE(LiveWindows().Contains(a));
+  EXPECT_EQ(screen.Find(idA), nullptr);
+
+  Window* b = MakeWindow({100, 100, 400, 300});
+  b->commandHandler = destroy;
+  PressView* button = CreateView<PressView>(&Root(b), {10, 10, 90, 40}, OptionVisible);
+  button->command = 4;
+  Point inside = At(b, 20, 20);
+  screen.Click(inside);  // the button's notice closes its own window
+  EXPECT_FALSE(LiveWindows().Contains(b));
+  EXPECT_FALSE(LiveViews().Contains(button));
+  screen.MoveTo({inside.x + 5, inside.y});  // nothing left there to route to
+}
+
 TEST_F(WindowInputTest, AReleaseOutsideTheWindowStillReachesThePressedView) {
   Window* w = MakeWindow({100, 100, 400, 300});
   PressView* button = CreateView<PressView>(&Root(w), {10, 10, 90, 40}, OptionVisible);
