@@ -220,7 +220,7 @@ void Zoom(PlatformWindow& w, const BackendEvent& e) {
   DispatchWindowEvent(&w, MouseViewEvent(EventZoomBox, ContentMouse(w, e, e.modifiers)));
 }
 
-void MouseUp(PlatformWindow* target, const BackendEvent& e) {
+void MouseUp(const BackendEvent& e) {
   LayerState& layer = WindowLayer();
   if (layer.tracking != Tracking::None) {
     Tracking tracking = layer.tracking;
@@ -239,11 +239,9 @@ void MouseUp(PlatformWindow* target, const BackendEvent& e) {
     if (part == PartMinimiseBox) DispatchWindowEvent(tracked, MouseViewEvent(EventMinimiseBox, mouse));
     return;
   }
+  // Only content that took the press gets its release, wherever it happens.
   PlatformWindow* capture = layer.capture;
-  if (!capture) {
-    (void)target;
-    return;
-  }
+  if (!capture) return;
   layer.capture = nullptr;
   BackendEvent at = e;
   at.point = PointIn(*capture, e);
@@ -341,7 +339,7 @@ class LayerSink final : public ScreenSink {
       case BackendEventKind::MouseDown:
         if (w) MouseDown(*w, e);
         break;
-      case BackendEventKind::MouseUp: MouseUp(w, e); break;
+      case BackendEventKind::MouseUp: MouseUp(e); break;
       case BackendEventKind::MouseMove: MouseMove(w, e); break;
       case BackendEventKind::MouseWheel:
         if (w && FramePartAt(*w, e.point) == PartContent)

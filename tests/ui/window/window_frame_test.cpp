@@ -178,6 +178,27 @@ TEST_F(WindowFrameTest, MinimisingListsTheWindowInThePaletteUntilItIsChosen) {
   EXPECT_NE(PlatformStatus(a->platform), uint32_t{PlatformStatusHidden});
 }
 
+TEST_F(WindowFrameTest, ADoubleClickOnTheTitleBarMinimisesUnlessTheStyleForbidsIt) {
+  Window* plain = MakeWindow({100, 100, 400, 300});
+  Window* fixed = MakeWindow({500, 100, 800, 300}, WindowNoMinimise | 0x10);
+  screen.Press(AtFrame(fixed, 150, 10), 1, 0, 2);
+  screen.Release(AtFrame(fixed, 150, 10));
+  EXPECT_EQ(MinimisedCount(), 0u);
+  int boxes = 0;
+  plain->onBox = [&](Window&, uint32_t modifiers, int which) {
+    EXPECT_EQ(which, 1);
+    EXPECT_TRUE(modifiers & ModDoubleClick);
+    ++boxes;
+  };
+  screen.Press(AtFrame(plain, 150, 10), 1, 0, 2);
+  screen.Release(AtFrame(plain, 150, 10));
+  EXPECT_EQ(boxes, 1);  // the box callback stands in for the minimising
+  EXPECT_EQ(MinimisedCount(), 0u);
+  plain->onBox = nullptr;
+  screen.Press(AtFrame(plain, 150, 10), 1, 0, 2);
+  EXPECT_EQ(MinimisedCount(), 1u);
+}
+
 TEST_F(WindowFrameTest, TheSystemTitleDropsTheEmblemButTheFrameKeepsIt) {
   Window* w = MakeWindow({100, 100, 400, 300}, 0x10, std::string("\x10 Tandrel"));
   EXPECT_EQ(screen.Find(Id(w))->title, "Tandrel");
