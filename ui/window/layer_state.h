@@ -13,7 +13,7 @@ enum class Tracking { None, Drag, Resize, Box };
 
 struct LayerState {
   ScreenBackend* backend = nullptr;
-  std::vector<PlatformWindow*> windows;     // in creation order
+  std::vector<PlatformWindow*> windows;     // in stacking order, the topmost last
   std::vector<PlatformWindow*> transients;  // shown transient windows
   PlatformWindow* capture = nullptr;        // content holding the mouse
   PlatformWindow* hovered = nullptr;
@@ -38,6 +38,8 @@ PlatformWindow* FindByBackendId(BackendWindowId id);
 void RecomputeStatus(PlatformWindow* window);
 // Gives the window the keyboard focus, taking it from the window that had it.
 void GiveFocus(PlatformWindow* window);
+// Brings the window to the top of the stacking order.
+void RaiseWindowNow(PlatformWindow* window);
 void PaintWindow(PlatformWindow& window);
 // Paints the whole frame now, leaving the content alone (the focused look changed).
 void PaintFrameNow(PlatformWindow& window);

@@ -80,6 +80,15 @@ void PassFocusOn(PlatformWindow& from) {
 
 }  // namespace
 
+void RaiseWindowNow(PlatformWindow* window) {
+  auto& list = WindowLayer().windows;
+  auto it = std::find(list.begin(), list.end(), window);
+  if (it == list.end()) return;
+  list.erase(it);
+  list.push_back(window);
+  if (!Backend().IsTopmost(window->backendId)) Backend().RaiseWindow(window->backendId);
+}
+
 LayerState& WindowLayer() {
   static LayerState state;
   return state;
@@ -178,11 +187,12 @@ void PlatformShow(PlatformWindow* window, uint32_t mode) {
   if (!w.visible) {
     w.visible = true;
     Backend().ShowWindow(w.backendId, mode & 0x10);
+    if (mode & 0x10) RaiseWindowNow(&w);
     ListTransient(w, true);
     RecomputeStatus(&w);
     if (LivePlatformWindows().Contains(&w)) PlatformInvalidateFrame(&w, {0, 0, w.Width(), w.Height()});
   } else if (mode & 0x10) {
-    Backend().RaiseWindow(w.backendId);
+    RaiseWindowNow(&w);
   }
 }
 
@@ -206,7 +216,7 @@ void PlatformBringToFront(PlatformWindow* window) {
     if (PaletteHas(&w)) PlatformShow(&w, 0x10);
     return;
   }
-  if (!Backend().IsTopmost(w.backendId)) Backend().RaiseWindow(w.backendId);
+  RaiseWindowNow(&w);
 }
 
 void PlatformSetTitle(PlatformWindow* window, const std::string& title) {

@@ -92,8 +92,11 @@ void MouseDown(PlatformWindow& w, const BackendEvent& e) {
   bool doubleClick = e.clicks >= 2;
   if (doubleClick) modifiers |= ModDoubleClick;
   // There may be no window manager to give the focus to the window pressed.
-  if (!w.focused && !(w.style & WindowTransient)) {
-    GiveFocus(&w);
+  if (!(w.style & WindowTransient)) {
+    // The window pressed comes to the top and takes the keyboard focus, as users
+    // expect, with or without a window manager to do it.
+    RaiseWindowNow(&w);
+    if (!w.focused) GiveFocus(&w);
     if (!LivePlatformWindows().Contains(&w)) return;
   }
 

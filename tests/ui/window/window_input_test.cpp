@@ -225,8 +225,10 @@ TEST_F(WindowInputTest, FocusMovesByClickBetweenWindowsAndByTabAndClickInside) {
   EXPECT_EQ(Root(b).State(), ViewStateFocused);
   EXPECT_EQ(Root(a).State(), ViewStateLive);
 
+  EXPECT_EQ(screen.Stacking().back(), Id(b));
   screen.Click(At(a, 10, 40));
   EXPECT_EQ(screen.Focused(), Id(a));
+  EXPECT_EQ(screen.Stacking().back(), Id(a));  // the window pressed comes to the top
   EXPECT_EQ(PlatformStatus(a->platform), uint32_t{PlatformStatusFocused});
   EXPECT_EQ(PlatformStatus(b->platform), uint32_t{PlatformStatusShown});
   EXPECT_EQ(Root(a).State(), ViewStateFocused);
