@@ -29,6 +29,8 @@ Window::Window() { LiveWindows().Insert(this); }
 Window::~Window() {
   // A record freed without DestroyWindow still lets its views release what they own.
   if (std::unique_ptr<View> last = std::move(root)) last->Destroy();
+  // Nor may its platform window outlive it, pointing back at it.
+  if (platform) PlatformDestroyWindow(platform);
   LiveWindows().Erase(this);
 }
 

@@ -38,7 +38,7 @@ void ListTransient(PlatformWindow& w, bool on) {
   if (!on && it != list.end()) list.erase(it);
   w.listedTransient = on && (w.style & WindowTransient);
   // While a transient window is up, presses anywhere are routed to the layer.
-  Backend().RoutePresses(list.empty() ? 0 : list.back()->backendId);
+  if (ScreenBackend* backend = WindowLayer().backend) backend->RoutePresses(list.empty() ? 0 : list.back()->backendId);
 }
 
 std::vector<Point> OccupiedCorners(const PlatformWindow* except) {
@@ -63,19 +63,24 @@ Rect Place(PlatformWindow& w, const Rect& content) {
   return PlaceWindow(input);
 }
 
-// Gives the keyboard focus to the next visible window after this one went away.
-void PassFocusOn(PlatformWindow& from) {
-  if (!from.focused) return;
-  from.focused = false;
-  RecomputeStatus(&from);
-  auto& list = WindowLayer().windows;
+// The keyboard focus goes to the topmost visible window left, if any.
+void FocusTopmostExcept(const PlatformWindow* gone) {
+  std::vector<PlatformWindow*> list = WindowLayer().windows;
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     PlatformWindow* w = *it;
-    if (w != &from && w->visible && !(w->style & WindowTransient)) {
+    if (w != gone && LivePlatformWindows().Contains(w) && w->visible && !(w->style & WindowTransient)) {
       GiveFocus(w);
       return;
     }
   }
+}
+
+// Gives the keyboard focus away from a window that is being hidden.
+void PassFocusOn(PlatformWindow& from) {
+  if (!from.focused) return;
+  from.focused = false;
+  RecomputeStatus(&from);
+  FocusTopmostExcept(&from);
 }
 
 }  // namespace
@@ -125,8 +130,9 @@ PlatformWindow* FindByBackendId(BackendWindowId id) {
 void GiveFocus(PlatformWindow* window) {
   // Taken at once, so the press that asked for it already finds the window focused;
   // the backend's own focus events then only confirm it.
-  for (PlatformWindow* other : WindowLayer().windows) {
-    if (other != window && other->focused) {
+  std::vector<PlatformWindow*> list = WindowLayer().windows;
+  for (PlatformWindow* other : list) {
+    if (other != window && LivePlatformWindows().Contains(other) && other->focused) {
       other->focused = false;
       RecomputeStatus(other);
     }
@@ -166,8 +172,8 @@ PlatformWindow* PlatformCreateWindow(WindowEventFunction eventFunction, Window* 
 void PlatformDestroyWindow(PlatformWindow* window) {
   if (!LivePlatformWindows().Contains(window)) return;
   LayerState& layer = WindowLayer();
+  bool hadFocus = window->visible && window->focused;
   PaletteRemove(window);
-  if (window->visible) PassFocusOn(*window);
   ListTransient(*window, false);
   if (layer.capture == window) layer.capture = nullptr;
   if (layer.hovered == window) layer.hovered = nullptr;
@@ -179,6 +185,8 @@ void PlatformDestroyWindow(PlatformWindow* window) {
   std::erase(layer.windows, window);
   if (layer.backend) layer.backend->DestroyWindow(window->backendId);
   delete window;
+  // Only once it is gone, so nothing dispatched on the way reaches it.
+  if (hadFocus && layer.backend) FocusTopmostExcept(nullptr);
 }
 
 void PlatformShow(PlatformWindow* window, uint32_t mode) {
