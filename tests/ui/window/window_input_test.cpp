@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/raised_code.h"
+#include "tests/support/temp_folder.h"
 #include "tests/ui/recording_view.h"
 #include "tests/ui/screen_fixture.h"
 #include "ui/view/key_codes.h"
@@ -310,6 +312,22 @@ TEST_F(WindowInputTest, ADragFromOutsideReachesTheViewUnderItAndHighlightsTheWin
   screen.DragAway(&files);
   EXPECT_EQ(field->calls, (Calls{"drag-enter", "drag-leave"}));
   EXPECT_FALSE(field->flags & FlagDragOver);
+}
+
+TEST(DragData, FilesAreOpenedByPathWithinTheirLimits) {
+  testing::TempFolder folder;
+  ASSERT_TRUE(folder.WriteFile("ring.wav", "RIFF"));
+  DragData files(std::nullopt, {folder.PathOf("ring.wav"), "", std::string(4096, 'a'), folder.PathOf("gone.wav")});
+  EXPECT_EQ(DragDataCount(&files), 4u);
+  OwnedFileItem first = DragDataFile(&files, 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(FileItemNativePath(first.get()), folder.PathOf("ring.wav"));
+  EXPECT_EQ(DragDataFile(&files, 1), nullptr);  // empty
+  EXPECT_EQ(DragDataFile(&files, 2), nullptr);  // too long
+  EXPECT_EQ(DragDataFile(&files, 4), nullptr);  // out of range
+  EXPECT_EQ(testing::RaisedCode([&] { DragDataFile(&files, 3); }), ErrFsNoSuchItem);
+  EXPECT_EQ(DragDataText(&files), "");
+  EXPECT_EQ(testing::RaisedCode([] { DragDataCount(nullptr); }), ErrInvalidValue);
 }
 
 TEST_F(WindowInputTest, TheWindowMenuOffersEmptyWhenTheCallbackAddsNothing) {
