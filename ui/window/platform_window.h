@@ -114,7 +114,8 @@ class PlatformWindow {
 LiveSet<PlatformWindow>& LivePlatformWindows();
 
 // Starts the layer on a backend (borrowed until StopWindowLayer); the layer is the
-// backend's sink. Windows still open at the stop are destroyed by their owners.
+// backend's sink. Stopping destroys the platform windows still open; the window
+// records that held them can then only be destroyed.
 void StartWindowLayer(ScreenBackend& backend);
 void StopWindowLayer();
 ScreenBackend& CurrentBackend();

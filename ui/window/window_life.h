@@ -11,6 +11,9 @@
 
 namespace tandrel {
 
+// Null and windows already gone are ignored; otherwise the dispose callback runs,
+// the root view is destroyed, the window menu closed, the platform window destroyed
+// and the record freed.
 void DestroyWindow(Window* window);
 
 struct WindowDestroyer {
