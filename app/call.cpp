@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <memory>
 
 #include "app/address_book.h"
@@ -196,19 +197,21 @@ void CallSocketHandler(void* context, AsyncSocket* socket, SocketEvent) {
     size_t length;
     uint32_t type;
     bool reply;
+    // The messages behind one whose handling fails are already read from the socket:
+    // no later event would bring them back, so they are handled all the same, and the
+    // first failure is raised once they are through.
+    std::exception_ptr failure;
     while (const uint8_t* payload = TxpReceive(call.transport, &length, &type, nullptr, &reply)) {
       if (!reply) {
         try {
           DispatchMessage(app, call, type, payload, length);
         } catch (...) {
-          // A message whose handling failed is let go all the same, or every later
-          // receive on this call would fail while it is held.
-          TxpRelease(call.transport);
-          throw;
+          if (!failure) failure = std::current_exception();
         }
       }
       TxpRelease(call.transport);
     }
+    if (failure) std::rethrow_exception(failure);
     return;
   }
   // A hang-up is no news once the call was up, nor for a caller we never asked for.

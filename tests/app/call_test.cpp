@@ -12,6 +12,7 @@
 #include "tests/support/loop_pump.h"
 #include "tests/support/raised_code.h"
 #include "tests/support/scoped_environment.h"
+#include "sound/sound_devices.h"
 #include "sound/sound_startup.h"
 
 namespace tandrel {
@@ -202,6 +203,31 @@ TEST_F(CallTest, ShortAndOverlongUserNamesFromThePeer) {
   longName[10] = 70;
   TxpSend(atListener.transport, UserNameMessage, 0, longName.data(), longName.size());
   EXPECT_TRUE(PumpUntil([&] { return caller.calls[0]->name.View() == std::string(63, 'z'); }));
+}
+
+TEST_F(CallTest, MessagesBehindOneWhoseHandlingFailsAreStillHandled) {
+  Dial(LoopbackAddress(), "", GuestKey);
+  ASSERT_TRUE(PumpUntil([&] { return BothReady() && caller.calls[0]->output != nullptr; }));
+  AlertCapture capture;
+  // A device that is not there: the next output the caller opens fails.
+  caller.outputDevice = SoundOutputDeviceKind | 0x7FFF;
+  Call& atListener = *listener.calls[0];
+  AudioFormat format;
+  format.rate = 22050;
+  format.latency = 500;
+  uint8_t payload[AudioFormatSize];
+  WriteAudioFormat(format, payload);
+  // All three are sent before the caller reads, so they arrive in one read.
+  TxpSend(atListener.transport, AudioFormatMessage, 0, payload, sizeof payload);
+  for (const char* line : {"first", "second"}) {
+    std::vector<uint8_t> chat = BuildChat(line, false);
+    TxpSend(atListener.transport, ChatMessage, 0, chat.data(), chat.size());
+  }
+  EXPECT_TRUE(PumpUntil([&] { return caller.chatTranscript == " <Lena> first\r <Lena> second"; }))
+      << caller.chatTranscript;
+  ASSERT_EQ(capture.shown().size(), 1u);
+  EXPECT_EQ(caller.calls[0]->output, nullptr);
+  EXPECT_TRUE(CallIsReady(*caller.calls[0]));
 }
 
 }  // namespace
