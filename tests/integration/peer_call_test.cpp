@@ -126,6 +126,13 @@ TEST(PeerCall, EitherSideHangsUp) {
   }
 }
 
+TEST(PeerCall, AClosedTerminalEndsAListenerInOrder) {
+  Listener listener({});
+  listener->Signal(SIGHUP);
+  EXPECT_EQ(listener->Wait(), 0) << listener->Transcript();
+  EXPECT_EQ(listener->CountPrefix("stats"), 1u) << listener->Transcript();
+}
+
 TEST(PeerCall, FiftySimultaneousCallsAllBecomeReady) {
   constexpr size_t Calls = 50;
   Listener listener({"--name", "Hub"});

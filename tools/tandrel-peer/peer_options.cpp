@@ -107,7 +107,7 @@ const char* PeerHelpText() {
          "  --user LOGIN:PASSWORD\n"
          "                      admit LOGIN (letter case ignored) with that password; repeatable.\n"
          "                      --user LOGIN alone takes the password from TANDREL_PASSWORD\n"
-         "  Runs until interrupted (SIGINT or SIGTERM).\n"
+         "  Runs until interrupted (SIGINT, SIGTERM or SIGHUP).\n"
          "call:\n"
          "  ADDRESS             host or a.b.c.d, with :PORT (10200 when none is given)\n"
          "  --login LOGIN       login to present (none: a guest call)\n"
