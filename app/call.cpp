@@ -13,6 +13,7 @@
 #include "app/chat.h"
 #include "base/char_class.h"
 #include "base/error_report.h"
+#include "base/timer.h"
 #include "net/net_address.h"
 #include "net/random_pool.h"
 #include "net/txp_message.h"
@@ -59,8 +60,25 @@ void PlayRing(const Application& app) {
   }
 }
 
+// A call still shaking hands when its time is up ends as a failed handshake: it is
+// closed and the error raised for the dispatch guard to show. A transport that failed
+// already has told its own error.
+void HandshakeTimedOut(void* context, Timer*) {
+  Call& call = *static_cast<Call*>(context);
+  if (call.becameReady) return;
+  bool reported = TxpState(call.transport) == TxpDead;
+  CloseCall(*call.app, &call);
+  if (!reported) RaiseError(ErrNetTimedOut);
+}
+
+void StartHandshakeTimer(Call& call) {
+  call.handshakeTimer = TimerStart(HandshakeTimedOut, &call, call.app->handshakeTimeoutMs, false);
+}
+
 void CallBecameReady(Application& app, Call& call) {
   call.becameReady = true;
+  TimerDestroy(call.handshakeTimer);
+  call.handshakeTimer = nullptr;
   if (!call.outgoing) PlayRing(app);
   SendUserName(app, call);
   SendAudioFormat(app, call);
@@ -70,6 +88,7 @@ void CallBecameReady(Application& app, Call& call) {
 }  // namespace
 
 Call::~Call() {
+  TimerDestroy(handshakeTimer);
   SoundCloseOutput(output);
   TxpDestroy(transport);
   SocketDestroy(socket);
@@ -126,6 +145,7 @@ Call* PlaceCall(Application& app, const char* display, size_t displayLength, con
   TxpSetMaxMessage(call->transport, CallMaxMessage);
   TxpSetLogin(call->transport, login ? login : "", login ? loginLength : 0, key);
   TxpStart(call->transport, true);
+  StartHandshakeTimer(*call);
   SocketConnect(call->socket, target.Chars(), target.Length(), true);
 
   app.calls.push_back(std::move(call));
@@ -162,6 +182,7 @@ void AcceptCalls(void* context, AsyncSocket* listener, SocketEvent event) {
     TxpSetLoginCallback(call->transport, LoginCheck, call.get());
     TxpSetMaxMessage(call->transport, CallMaxMessage);
     TxpStart(call->transport, false);
+    StartHandshakeTimer(*call);
     app.calls.push_back(std::move(call));
   }
 }
