@@ -6,9 +6,11 @@
 // of the stream finds.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -103,11 +105,54 @@ Endpoints& Setup() {
   return endpoints;
 }
 
-// Closes with a reset, so that no connection lingers in TIME_WAIT across runs.
+// Closes with a reset, so that no connection lingers in TIME_WAIT across runs: a
+// run of an hour makes millions of connections, and every port in TIME_WAIT is one
+// the next connect cannot use for a minute.
 void CloseHard(int fd) {
   linger off{1, 0};
   setsockopt(fd, SOL_SOCKET, SO_LINGER, &off, sizeof off);
   close(fd);
+}
+
+// How long the harness waits for the system to make or hand over a loopback
+// connection. On a busy machine that can take a while, and the system may be out of
+// ports for a moment (other programs' connections in TIME_WAIT): such a failure is
+// tried again rather than taken for a fault of the transport.
+constexpr int ConnectAttempts = 500;
+constexpr int ConnectRetryMicros = 10000;
+constexpr int AcceptWaitMs = 5000;
+
+bool Transient(int error) {
+  return error == EADDRNOTAVAIL || error == EADDRINUSE || error == EAGAIN || error == EINTR || error == ECONNREFUSED ||
+         error == ETIMEDOUT || error == ENOBUFS;
+}
+
+// A plain socket connected to the loopback port.
+int ConnectPlain(uint16_t port) {
+  for (int attempt = 0; attempt < ConnectAttempts; ++attempt) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    Check(fd >= 0);
+    sockaddr_in target = Loopback(port);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target) == 0) return fd;
+    int error = errno;
+    CloseHard(fd);
+    Check(Transient(error));
+    usleep(ConnectRetryMicros);
+  }
+  std::abort();
+}
+
+// The connection waiting on the plain listener; a connection still queued from an
+// attempt that was given up is taken out and dropped first when drop says so.
+int AcceptPlain(int listener, bool drop) {
+  if (drop) {
+    for (int stale; (stale = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0;)
+      CloseHard(stale);
+    return -1;
+  }
+  pollfd entry{listener, POLLIN, 0};
+  if (poll(&entry, 1, AcceptWaitMs) <= 0) return -1;
+  return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
 }
 
 void WriteAll(int fd, const uint8_t* bytes, size_t size) {
@@ -238,12 +283,12 @@ void FeedOpenConnection(TxpConnection* txp, int peer, Outcome* outcome, const ui
 // A listener's connection with the bytes from a plain caller; open first when asked.
 void FuzzListener(const uint8_t* data, size_t size, bool open) {
   Endpoints& endpoints = Setup();
-  int peer = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in target = Loopback(endpoints.listenerPort);
-  if (connect(peer, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0) std::abort();
+  int peer = ConnectPlain(endpoints.listenerPort);
   AsyncSocket* socket = nullptr;
-  for (int tries = 0; !socket && tries < 1000; ++tries) {
+  // The connection reaches the listener's queue a moment after connect returns.
+  for (int waited = 0; !socket && waited < AcceptWaitMs * 10; ++waited) {
     socket = SocketAccept(endpoints.listener, IgnoreEvent, nullptr, nullptr, nullptr);
+    if (!socket) usleep(100);
   }
   Check(socket != nullptr);
   TxpConnection* txp = TxpCreate(socket, ProtocolId, 1);
@@ -281,18 +326,30 @@ void FuzzListener(const uint8_t* data, size_t size, bool open) {
 // A caller's connection with the bytes from a plain listener; open first when asked.
 void FuzzCaller(const uint8_t* data, size_t size, bool open) {
   Endpoints& endpoints = Setup();
-  AsyncSocket* socket = SocketCreate(IgnoreEvent, nullptr, SocketTcp);
+  uint8_t address[NetAddressSize] = {127, 0, 0, 1, 0, 0, 0, 0, static_cast<uint8_t>(endpoints.plainPort >> 8),
+                                     static_cast<uint8_t>(endpoints.plainPort)};
+  AsyncSocket* socket = nullptr;
+  int peer = -1;
+  for (int attempt = 0; peer < 0; ++attempt) {
+    Check(attempt < ConnectAttempts);
+    socket = SocketCreate(IgnoreEvent, nullptr, SocketTcp);
+    try {
+      SocketConnect(socket, address, sizeof address, false);
+    } catch (const SError&) {
+      // Out of ports, say: the socket is closed with its reason, as below.
+    }
+    for (int rounds = 0; SocketState(socket) == SocketConnecting && rounds < 1000; ++rounds) RunMessageLoopOnce(5);
+    if (SocketState(socket) == SocketConnected) peer = AcceptPlain(endpoints.plainListener, false);
+    if (peer >= 0) break;
+    // The transport has not seen a byte yet: whatever failed here was the system's.
+    SocketDestroy(socket);
+    AcceptPlain(endpoints.plainListener, true);
+    usleep(ConnectRetryMicros);
+  }
   TxpConnection* txp = TxpCreate(socket, ProtocolId, 1);
   TxpSetLogin(txp, "a", 1, FuzzKey());
   TxpSetMaxMessage(txp, MaxPayload);
   TxpStart(txp, true);
-  uint8_t address[NetAddressSize] = {127, 0, 0, 1, 0, 0, 0, 0, static_cast<uint8_t>(endpoints.plainPort >> 8),
-                                     static_cast<uint8_t>(endpoints.plainPort)};
-  SocketConnect(socket, address, sizeof address, false);
-  int peer = accept4(endpoints.plainListener, nullptr, nullptr, SOCK_CLOEXEC);
-  Check(peer >= 0);
-  for (int rounds = 0; SocketState(socket) == SocketConnecting && rounds < 1000; ++rounds) RunMessageLoopOnce(5);
-  Check(SocketState(socket) == SocketConnected);
 
   Outcome outcome;
   Drive(txp, &outcome, 0);  // sends the hello
