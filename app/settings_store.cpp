@@ -73,7 +73,11 @@ void FindSaveTarget(SaveTarget& target) {
   } catch (const SError&) {
     return;  // nothing there yet (or nothing readable): the file is made in the program's folder
   }
-  if (FileItemKind(item.get()) != FileKindAlias) return;
+  // Only the settings file's own name counts: the file layer also finds a link kept
+  // as "Tandrel.stg.lnk", which is not ours to write through.
+  if (FileItemKind(item.get()) != FileKindAlias ||
+      !FileItemNativePath(item.get()).ends_with(std::string("/") + SettingsFileName))
+    return;
   // A link that leads nowhere (or round in a circle) is not replaced by a file of ours.
   std::string resolved;
   std::string_view folder, name;

@@ -142,17 +142,17 @@ int ConnectPlain(uint16_t port) {
   std::abort();
 }
 
-// The connection waiting on the plain listener; a connection still queued from an
-// attempt that was given up is taken out and dropped first when drop says so.
-int AcceptPlain(int listener, bool drop) {
-  if (drop) {
-    for (int stale; (stale = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0;)
-      CloseHard(stale);
-    return -1;
-  }
+// The connection waiting on the plain listener, or -1 when none came in time.
+int AcceptPlain(int listener) {
   pollfd entry{listener, POLLIN, 0};
   if (poll(&entry, 1, AcceptWaitMs) <= 0) return -1;
   return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
+// Drops what an attempt that was given up may have left queued on the plain listener,
+// so that the next attempt is not handed its connection.
+void DropQueuedPlain(int listener) {
+  for (int stale; (stale = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0;) CloseHard(stale);
 }
 
 void WriteAll(int fd, const uint8_t* bytes, size_t size) {
@@ -336,14 +336,14 @@ void FuzzCaller(const uint8_t* data, size_t size, bool open) {
     try {
       SocketConnect(socket, address, sizeof address, false);
     } catch (const SError&) {
-      // Out of ports, say: the socket is closed with its reason, as below.
+      // Out of ports, say: the attempt is given up below like one that failed later.
     }
     for (int rounds = 0; SocketState(socket) == SocketConnecting && rounds < 1000; ++rounds) RunMessageLoopOnce(5);
-    if (SocketState(socket) == SocketConnected) peer = AcceptPlain(endpoints.plainListener, false);
+    if (SocketState(socket) == SocketConnected) peer = AcceptPlain(endpoints.plainListener);
     if (peer >= 0) break;
     // The transport has not seen a byte yet: whatever failed here was the system's.
     SocketDestroy(socket);
-    AcceptPlain(endpoints.plainListener, true);
+    DropQueuedPlain(endpoints.plainListener);
     usleep(ConnectRetryMicros);
   }
   TxpConnection* txp = TxpCreate(socket, ProtocolId, 1);

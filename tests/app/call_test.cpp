@@ -265,10 +265,12 @@ TEST_F(CallTest, HandshakesThatDoNotFinishInTimeFailOnBothSides) {
   ASSERT_EQ(capture.shown().size(), 2u);
   for (const auto& shown : capture.shown()) EXPECT_EQ(shown.text.substr(0, 21), "Connection timed out.");
 
-  // A call that becomes ready in time stays.
+  // A call that becomes ready in time stays (the time is generous, for a loaded machine).
+  listener.handshakeTimeoutMs = 2000;
+  caller.handshakeTimeoutMs = 2000;
   Dial(LoopbackAddress(), "", GuestKey);
   ASSERT_TRUE(PumpUntil([&] { return BothReady(); }));
-  PumpUntil([] { return false; }, 600);
+  PumpUntil([] { return false; }, 2200);
   EXPECT_TRUE(BothReady());
   EXPECT_EQ(capture.shown().size(), 2u);
 }
