@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
@@ -115,9 +116,10 @@ void CloseHard(int fd) {
 }
 
 // How long the harness waits for the system to make or hand over a loopback
-// connection. On a busy machine that can take a while, and the system may be out of
-// ports for a moment (other programs' connections in TIME_WAIT): such a failure is
-// tried again rather than taken for a fault of the transport.
+// connection. On a busy machine that can take a while; libFuzzer's watchdog alarm
+// (every 601 s by default) interrupts a connect that is waiting; the system may be
+// out of ports for a moment (other programs' connections in TIME_WAIT). Such a
+// failure is tried again rather than taken for a fault of the transport.
 constexpr int ConnectAttempts = 500;
 constexpr int ConnectRetryMicros = 10000;
 constexpr int AcceptWaitMs = 5000;
@@ -136,28 +138,33 @@ int ConnectPlain(uint16_t port) {
     if (connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target) == 0) return fd;
     int error = errno;
     CloseHard(fd);
+    if (!Transient(error)) std::fprintf(stderr, "txp_fuzz: connect failed: %s\n", std::strerror(error));
     Check(Transient(error));
     usleep(ConnectRetryMicros);
   }
   std::abort();
 }
 
-// The connection waiting on the plain listener, or -1 when none came in time.
-int AcceptPlain(int listener) {
-  pollfd entry{listener, POLLIN, 0};
-  if (poll(&entry, 1, AcceptWaitMs) <= 0) return -1;
-  return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-}
-
-// Drops what an attempt that was given up may have left queued on the plain listener,
-// so that the next attempt is not handed its connection.
-void DropQueuedPlain(int listener) {
-  for (int stale; (stale = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0;) CloseHard(stale);
+// The connection from the given port waiting on the plain listener, or -1 when none
+// came in time. What an attempt that was given up left queued there is dropped.
+int AcceptPlain(int listener, uint16_t fromPort) {
+  for (int round = 0; round < AcceptWaitMs / 10; ++round) {
+    pollfd entry{listener, POLLIN, 0};
+    if (poll(&entry, 1, 10) <= 0) continue;
+    sockaddr_in from{};
+    socklen_t length = sizeof from;
+    int fd = accept4(listener, reinterpret_cast<sockaddr*>(&from), &length, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    if (ntohs(from.sin_port) == fromPort) return fd;
+    CloseHard(fd);
+  }
+  return -1;
 }
 
 void WriteAll(int fd, const uint8_t* bytes, size_t size) {
   while (size > 0) {
     ssize_t sent = send(fd, bytes, size, MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;  // libFuzzer's watchdog alarm
     if (sent <= 0) return;
     bytes += sent;
     size -= static_cast<size_t>(sent);
@@ -284,11 +291,22 @@ void FeedOpenConnection(TxpConnection* txp, int peer, Outcome* outcome, const ui
 void FuzzListener(const uint8_t* data, size_t size, bool open) {
   Endpoints& endpoints = Setup();
   int peer = ConnectPlain(endpoints.listenerPort);
+  const uint16_t peerPort = PortOf(peer);
   AsyncSocket* socket = nullptr;
-  // The connection reaches the listener's queue a moment after connect returns.
+  // The connection reaches the listener's queue a moment after connect returns. An
+  // interrupted attempt that was given up may have got there too: only the
+  // connection from this run's port is taken.
   for (int waited = 0; !socket && waited < AcceptWaitMs * 10; ++waited) {
-    socket = SocketAccept(endpoints.listener, IgnoreEvent, nullptr, nullptr, nullptr);
-    if (!socket) usleep(100);
+    uint8_t address[NetAddressSize] = {};
+    uint32_t length = sizeof address;
+    AsyncSocket* accepted = SocketAccept(endpoints.listener, IgnoreEvent, nullptr, address, &length);
+    if (!accepted) {
+      usleep(100);
+    } else if (NetAddressPort(address) == peerPort) {
+      socket = accepted;
+    } else {
+      SocketDestroy(accepted);
+    }
   }
   Check(socket != nullptr);
   TxpConnection* txp = TxpCreate(socket, ProtocolId, 1);
@@ -339,11 +357,14 @@ void FuzzCaller(const uint8_t* data, size_t size, bool open) {
       // Out of ports, say: the attempt is given up below like one that failed later.
     }
     for (int rounds = 0; SocketState(socket) == SocketConnecting && rounds < 1000; ++rounds) RunMessageLoopOnce(5);
-    if (SocketState(socket) == SocketConnected) peer = AcceptPlain(endpoints.plainListener);
+    if (SocketState(socket) == SocketConnected) {
+      uint8_t local[NetAddressSize] = {};
+      SocketLocalAddress(socket, local, sizeof local);
+      peer = AcceptPlain(endpoints.plainListener, NetAddressPort(local));
+    }
     if (peer >= 0) break;
     // The transport has not seen a byte yet: whatever failed here was the system's.
     SocketDestroy(socket);
-    DropQueuedPlain(endpoints.plainListener);
     usleep(ConnectRetryMicros);
   }
   TxpConnection* txp = TxpCreate(socket, ProtocolId, 1);
