@@ -458,8 +458,8 @@ std::vector<uint8_t> GoodTemplate() {
 
 // Offsets in GoodTemplate: the root record at 8, its window data (44 + "Small") at
 // 48, the outer container at 100, the icon at 152, the inner container at 196, the
-// label at 248, the check box at 300.
-constexpr size_t RootAt = 8, OuterAt = 100, IconAt = 152, InnerAt = 196, LabelAt = 248, CheckAt = 300;
+// label at 248, the check box at 304.
+constexpr size_t RootAt = 8, OuterAt = 100, IconAt = 152, InnerAt = 196, LabelAt = 248, CheckAt = 304;
 
 TEST_F(TemplateBuilderTest, GoodTemplateLayoutIsWhatTheBrokenCasesAssume) {
   const std::vector<uint8_t> bytes = GoodTemplate();
@@ -511,8 +511,9 @@ TEST_F(TemplateBuilderTest, BrokenTemplatesFailAndLeaveNothing) {
       {"no child record after the window data", cut(OuterAt), ErrDataCorrupt},
       {"container header cut", cut(OuterAt + 20), ErrDataCorrupt},
       {"container data past the end", u32(OuterAt + 20, 0xFFFFFFF0), ErrDataCorrupt},
-      {"last record's class data cut", cut(CheckAt + 40 + 17), ErrDataCorrupt},
-      {"last record's padding cut", cut(CheckAt + 40 + 17 + 1), ErrDataCorrupt},
+      {"last record's class data cut", cut(CheckAt + 40 + 10), ErrDataCorrupt},
+      {"last record's padding cut", cut(CheckAt + 40 + 17), ErrDataCorrupt},
+      {"padding cut by one byte", cut(CheckAt + 40 + 19), ErrDataCorrupt},
       {"more children than records", u16(InnerAt + 38, 3), ErrDataCorrupt},
       {"far more children than records", u16(OuterAt + 38, 0xFFFF), ErrDataCorrupt},
       {"unknown class after views were built", u32(CheckAt, FourCC("ZZZZ")), ErrUnknownViewClass},
@@ -527,8 +528,10 @@ TEST_F(TemplateBuilderTest, BrokenTemplatesFailAndLeaveNothing) {
     c.edit(bytes);
     // An exact copy, so that a read past its end is caught by the sanitizer.
     const std::vector<uint8_t> exact(bytes.begin(), bytes.end());
+    static const uint8_t nothing = 0;
+    const uint8_t* start = exact.empty() ? &nothing : exact.data();
     LiveCounts before;
-    EXPECT_EQ(RaisedCode([&] { BuildWindow(exact.data() ? exact.data() : bytes.data(), exact.size(), 0, std::span(none)); }),
+    EXPECT_EQ(RaisedCode([&] { BuildWindow(start, exact.size(), 0, std::span(none)); }),
               c.error)
         << c.what;
     EXPECT_EQ(LiveCounts(), before) << c.what;
