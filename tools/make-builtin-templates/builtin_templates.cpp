@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tools/make-builtin-templates/four_cc_shim.h"
+#include "ui/view/view_class.h"
 
 namespace tandrel {
 

@@ -9,7 +9,7 @@
 #include "base/error.h"
 #include "base/resource_writer.h"
 #include "tools/make-builtin-templates/builtin_templates.h"
-#include "tools/make-builtin-templates/four_cc_shim.h"
+#include "ui/view/view_class.h"
 
 namespace tandrel {
 namespace {
