@@ -12,6 +12,7 @@ packages=(
   miniupnpd miniupnpc iproute2 nftables
   pulseaudio pulseaudio-utils
   clang libclang-rt-14-dev
+  libpng-dev tango-icon-theme
 )
 
 missing=()
