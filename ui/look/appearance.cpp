@@ -4,6 +4,7 @@
 
 #include "base/byte_order.h"
 #include "base/error.h"
+#include "ui/draw/canvas.h"
 #include "ui/look/builtin_appearance_data.h"
 
 namespace tandrel {
@@ -11,6 +12,10 @@ namespace tandrel {
 namespace {
 
 AppearanceChangedHandler changedHandler = nullptr;
+
+// Canvases resolve colour-table numbers (CanvasSetColourIndex) through the current table.
+Colour CanvasEntryColour(uint32_t entry) { return ColourOf(entry) & 0xFFFFFF; }
+[[maybe_unused]] const bool colourSourceInstalled = (CanvasSetColourSource(CanvasEntryColour), true);
 
 Appearance MakeBuiltin() {
   Appearance appearance;
