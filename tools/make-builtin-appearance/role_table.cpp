@@ -70,6 +70,11 @@ class Expression {
       Rgb c = Term();
       Expect(',');
       result = Mix(c, name == "light" ? 0xFFFFFF : 0x000000, static_cast<int>(Number()), 100);
+    } else if (name == "contrast") {
+      // Black or white, whichever reads better on c.
+      Rgb c = Term();
+      int luma = (299 * Channel(c, 16) + 587 * Channel(c, 8) + 114 * Channel(c, 0)) / 1000;
+      result = luma > 150 ? 0x000000 : 0xFFFFFF;
     } else if (name == "mix") {
       Rgb a = Term();
       Expect(',');

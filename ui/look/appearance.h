@@ -35,6 +35,8 @@ const Appearance& CurrentAppearance();
 
 // The current table's entry, or 0 for entries above 203.
 uint32_t ColourOf(uint32_t entry);
+// ColourOf as a canvas colour: the pad byte cleared.
+inline uint32_t LookColour(uint32_t entry) { return ColourOf(entry) & 0xFFFFFF; }
 // The colour of the built-in table, whatever is installed.
 uint32_t BuiltinColourOf(uint32_t entry);
 
