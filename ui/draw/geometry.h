@@ -22,8 +22,13 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-inline int32_t RectWidth(const Rect& r) { return r.right - r.left; }
-inline int32_t RectHeight(const Rect& r) { return r.bottom - r.top; }
+// Saturated to the 32-bit range; negative for an inverted rectangle.
+inline int32_t RectWidth(const Rect& r) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{r.right} - r.left, INT32_MIN, INT32_MAX));
+}
+inline int32_t RectHeight(const Rect& r) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{r.bottom} - r.top, INT32_MIN, INT32_MAX));
+}
 // Empty also when inverted.
 inline bool RectIsEmpty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
 inline bool RectContains(const Rect& r, Point p) {
