@@ -1,6 +1,7 @@
 #include "ui/look/control_look.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "ui/look/appearance.h"
 #include "ui/look/builtin_appearance_data.h"
@@ -388,8 +389,22 @@ Rect DrawListRow(Canvas& canvas, const Rect& rect, uint32_t state) {
   return Inset(rect, 1);
 }
 
+namespace {
+
+int32_t Luma(uint32_t colour) {
+  return (299 * static_cast<int32_t>(colour >> 16 & 0xFF) + 587 * static_cast<int32_t>(colour >> 8 & 0xFF) +
+          114 * static_cast<int32_t>(colour & 0xFF)) / 1000;
+}
+
+}  // namespace
+
 uint32_t ListRowTextColour(uint32_t state) {
-  return EntryColour(((state & LookSelected) && (state & LookFocused)) ? 18 : 16);
+  bool filled = (state & LookSelected) && (state & LookFocused);
+  uint32_t text = EntryColour(filled ? 18 : 16);
+  uint32_t row = EntryColour(filled ? 17 : (state & LookAlternate) ? 20 : 19);
+  // A scheme whose alternate rows are as light as its text would hide the names.
+  if (std::abs(Luma(text) - Luma(row)) < 64) return Luma(row) > 128 ? 0x000000 : 0xFFFFFF;
+  return text;
 }
 
 void DrawStatusLight(Canvas& canvas, const Rect& rect, uint32_t lightState) {

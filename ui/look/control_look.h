@@ -62,6 +62,8 @@ uint32_t MenuRowTextColour(uint32_t state);
 // A list row (LookSelected, LookFocused for a focused list, LookAlternate): the
 // rectangle inside its frame.
 Rect DrawListRow(Canvas& canvas, const Rect& rect, uint32_t state);
+// Entry 16 (18 on a selected row of a focused list), or black or white where the
+// scheme gives the row a colour too close to it to read.
 uint32_t ListRowTextColour(uint32_t state);
 
 // The status light of the main window in a state (1 not recording, 2 recording,
