@@ -213,11 +213,6 @@ void FitDistinctCount(std::array<Rgb, EntryCount>& table, int count, const std::
                       const RoleTable& roles) {
   std::array<bool, EntryCount> kept{};
   for (int entry : keep) kept[entry] = true;
-  auto groupKept = [&](Rgb colour) {
-    for (int entry = 0; entry < EntryCount; ++entry)
-      if (table[entry] == colour && (kept[entry] || roles.IsRaw(entry))) return true;
-    return false;
-  };
   // Distinct values in the order of their first entry, so that every choice is the same on every run.
   auto distinct = [&] {
     std::vector<Rgb> values;
@@ -227,18 +222,22 @@ void FitDistinctCount(std::array<Rgb, EntryCount>& table, int count, const std::
   };
   while (DistinctCount(table) > count) {
     std::vector<Rgb> values = distinct();
+    // Per value: whether it holds a kept entry (it may not move) or a number (nothing
+    // may join it).
+    std::vector<bool> fixed(values.size()), raw(values.size());
+    for (int entry = 0; entry < EntryCount; ++entry) {
+      size_t at = std::find(values.begin(), values.end(), table[entry]) - values.begin();
+      if (kept[entry] || roles.IsRaw(entry)) fixed[at] = true;
+      if (roles.IsRaw(entry)) raw[at] = true;
+    }
     int best = -1;
     Rgb from = 0, to = 0;
-    for (Rgb a : values) {
-      if (groupKept(a)) continue;
-      for (Rgb b : values) {
-        if (a == b) continue;
-        bool bRaw = false;
-        for (int entry = 0; entry < EntryCount; ++entry)
-          if (table[entry] == b && roles.IsRaw(entry)) bRaw = true;
-        if (bRaw) continue;
-        int distance = Distance(a, b);
-        if (best < 0 || distance < best) best = distance, from = a, to = b;
+    for (size_t a = 0; a < values.size(); ++a) {
+      if (fixed[a]) continue;
+      for (size_t b = 0; b < values.size(); ++b) {
+        if (a == b || raw[b]) continue;
+        int distance = Distance(values[a], values[b]);
+        if (best < 0 || distance < best) best = distance, from = values[a], to = values[b];
       }
     }
     if (best < 0) Fail("cannot merge down to " + std::to_string(count) + " colours");

@@ -14,6 +14,7 @@ namespace {
 // Part slots of the controls.
 constexpr uint32_t SlotButton = 9;          // idle, pressed, dimmed
 constexpr uint32_t SlotDefaultButton = 21;  // idle, pressed, dimmed
+constexpr uint32_t SlotPaletteRow = 33;     // idle, pressed, dimmed
 constexpr uint32_t SlotCheckBox = 41;       // + 4 kind + state
 constexpr uint32_t SlotPopup = 73;          // idle, pressed, dimmed
 constexpr uint32_t SlotNarrowPopup = 77;
@@ -136,6 +137,24 @@ uint32_t ButtonTextColour(uint32_t state) {
   PartImage part = AppearancePart(((state & LookDefault) ? SlotDefaultButton : SlotButton) + StateIndex(state));
   if (part) return part.textColour;
   return EntryColour(ButtonGroup(state) + Mark);
+}
+
+Rect DrawPaletteRow(Canvas& canvas, const Rect& rect, uint32_t state) {
+  Colour pen = CanvasGetColour(&canvas);
+  PartImage part = AppearancePart(SlotPaletteRow + StateIndex(state));
+  Rect text;
+  if (part) {
+    DrawPart(canvas, rect, part);
+    text = {rect.left + part.insetLeft, rect.top, rect.right - part.insetRight, rect.bottom};
+  } else {
+    // A row is a flat strip with a one-pixel bevel: rows stack without doubled edges.
+    uint32_t group = ButtonGroup(state);
+    Fill(canvas, rect, group + Face);
+    Bevel(canvas, rect, group + OuterLight, group + OuterShadow);
+    text = {rect.left + 6, rect.top, rect.right - 4, rect.bottom};
+  }
+  CanvasSetColour(&canvas, pen);
+  return text;
 }
 
 Rect DrawPopupButton(Canvas& canvas, const Rect& rect, uint32_t state) {

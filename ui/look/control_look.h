@@ -18,6 +18,10 @@ Rect DrawButton(Canvas& canvas, const Rect& rect, uint32_t state);
 // The colour of a push button's (or pop-up button's) title in that state.
 uint32_t ButtonTextColour(uint32_t state);
 
+// A raised row of the minimised-windows palette (LookPressed for the highlighted
+// row, LookDisabled): the rectangle for the window's title.
+Rect DrawPaletteRow(Canvas& canvas, const Rect& rect, uint32_t state);
+
 // Pop-up button: the body and its arrow at the right; the rectangle for the selected
 // item's text.
 Rect DrawPopupButton(Canvas& canvas, const Rect& rect, uint32_t state);

@@ -43,7 +43,7 @@ class AppearanceChoiceTest : public ::testing::Test {
     MakeFolder();
     FILE* file = std::fopen((folder + "/" + name).c_str(), "wb");
     ASSERT_NE(file, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
   }
   static Bytes ColoursFile(uint32_t background, uint32_t platform = 0) {
