@@ -118,6 +118,10 @@ void Picture(Canvas& canvas, std::string_view name) {
     DrawStatusLight(canvas, Rect{lx, y + 92, lx + 16, y + 108}, light);
   }
 
+  Rect slider2{x + 290, y + 90, x + 410, y + 110};
+  SliderMetrics metrics = SliderMetricsFor(slider2, 0);
+  DrawSlider(canvas, slider2, 0, (RectWidth(slider2) - metrics.startInset - metrics.thumbLength - metrics.endInset) * 3 / 5);
+
   y += 124;
   Text(canvas, Rect{x, y, x + 400, y + 18}, "Alerts, the emblem and the chooser's icons:", LookColour(5));
   y += 22;

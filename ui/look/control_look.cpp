@@ -28,6 +28,8 @@ constexpr uint32_t SlotScrollButton = 146;  // up, down, left, right
 constexpr uint32_t SlotScrollTrack = 165;   // vertical, horizontal
 constexpr uint32_t SlotScrollThumb = 167;   // vertical, horizontal
 constexpr uint32_t SlotMenuRow = 192;       // row, highlighted row, separator
+constexpr uint32_t SlotSliderTrack = 110;   // horizontal; 122 upright
+constexpr uint32_t SlotSliderThumb = 114;   // horizontal; 118 the alternate thumb; 126 and 130 upright
 
 // The button colour groups: seven entries per state.
 constexpr uint32_t ButtonIdle = 29;
@@ -194,9 +196,10 @@ Rect DrawCheckBox(Canvas& canvas, const Rect& rect, uint32_t state) {
     static constexpr BuiltinRoleImageId Images[] = {RoleCheckBoxOff, RoleCheckBoxOn, RoleCheckBoxMixed,
                                                     RoleRadioOff,    RoleRadioOn,    RoleRadioMixed};
     RoleShift shift = ButtonShift(state);
-    // The mark takes the accent colour while the box is idle and checked: calmer than
-    // a second text colour and easy to tell apart.
-    if (StateIndex(state) == 0 && kind % 3 != 0) shift.Add(ButtonIdle + Mark, 187);
+    // A chosen box is filled with the accent and marked in black or white, whichever
+    // reads on it; pressed, it keeps the pressed look, dimmed the dimmed one.
+    if (StateIndex(state) == 0 && kind % 3 != 0)
+      shift.Add(ButtonIdle + Face, 126).Add(ButtonIdle + InnerLight, 127).Add(ButtonIdle + Outline, 128).Add(ButtonIdle + Mark, 111);
     DrawRoleImage(canvas, box.left, box.top, BuiltinRoleImages[Images[kind]], shift);
   }
   return {rect.left + 20, rect.top, rect.right, rect.bottom};
@@ -320,6 +323,72 @@ Rect DrawProgressBar(Canvas& canvas, const Rect& rect, uint32_t state, int32_t f
   }
   CanvasSetColour(&canvas, pen);
   return interior;
+}
+
+namespace {
+
+bool SliderUpright(const Rect& frame) { return RectWidth(frame) <= RectHeight(frame); }
+
+PartImage SliderTrack(const Rect& frame) { return AppearancePart(SliderUpright(frame) ? 122 : SlotSliderTrack); }
+
+PartImage SliderThumb(const Rect& frame, uint32_t state) {
+  return AppearancePart((SliderUpright(frame) ? 126 : SlotSliderThumb) + ((state & LookAlternate) ? 4 : 0));
+}
+
+}  // namespace
+
+SliderMetrics SliderMetricsFor(const Rect& frame, uint32_t state) {
+  PartImage track = SliderTrack(frame), thumb = SliderThumb(frame, state);
+  if (track && thumb) {
+    if (SliderUpright(frame)) return {track.marginTop, track.marginBottom, static_cast<int32_t>(thumb.height)};
+    return {track.marginLeft, track.marginRight, static_cast<int32_t>(thumb.width)};
+  }
+  return {5, 5, (state & LookAlternate) ? 15 : 13};
+}
+
+void DrawSlider(Canvas& canvas, const Rect& frame, uint32_t state, int32_t thumbOffset) {
+  Colour pen = CanvasGetColour(&canvas);
+  bool upright = SliderUpright(frame);
+  SliderMetrics m = SliderMetricsFor(frame, state);
+  Rect thumb = upright ? Rect{frame.left, frame.bottom - m.endInset - thumbOffset - m.thumbLength, frame.right,
+                              frame.bottom - m.endInset - thumbOffset}
+                       : Rect{frame.left + m.startInset + thumbOffset, frame.top,
+                              frame.left + m.startInset + thumbOffset + m.thumbLength, frame.bottom};
+  PartImage trackPart = SliderTrack(frame), thumbPart = SliderThumb(frame, state);
+  if (trackPart && thumbPart) {
+    DrawPart(canvas, frame, trackPart);
+    DrawPart(canvas, thumb, thumbPart);
+    CanvasSetColour(&canvas, pen);
+    return;
+  }
+  // Colour groups: track, fill, thumb face, thumb edge, thumb highlight.
+  uint32_t group = (state & LookDisabled) ? 168 : (state & LookPressed) ? 163 : 158;
+  // A 4-pixel groove along the middle, filled up to the thumb from value 0.
+  Rect groove = upright ? Rect{frame.left + (RectWidth(frame) - 4) / 2, frame.top + m.startInset, 0,
+                               frame.bottom - m.endInset}
+                        : Rect{frame.left + m.startInset, frame.top + (RectHeight(frame) - 4) / 2,
+                               frame.right - m.endInset, 0};
+  if (upright)
+    groove.right = groove.left + 4;
+  else
+    groove.bottom = groove.top + 4;
+  Bevel(canvas, groove, 3, 1);
+  Rect inner = Inset(groove, 1);
+  Fill(canvas, inner, group);
+  Rect filled = upright ? Rect{inner.left, thumb.top + m.thumbLength / 2, inner.right, inner.bottom}
+                        : Rect{inner.left, inner.top, thumb.left + m.thumbLength / 2, inner.bottom};
+  Fill(canvas, RectIntersect(filled, inner), group + 1);
+  // The thumb: a rounded block across the groove.
+  Rect block = upright ? Rect{frame.left + (RectWidth(frame) - 14) / 2, thumb.top, 0, thumb.bottom}
+                       : Rect{thumb.left, frame.top + (RectHeight(frame) - 14) / 2, thumb.right, 0};
+  if (upright)
+    block.right = block.left + 14;
+  else
+    block.bottom = block.top + 14;
+  CutRing(canvas, block, group + 3);
+  Fill(canvas, Inset(block, 1), group + 2);
+  CanvasHLine(&canvas, block.left + 2, block.top + 1, block.right - 2, EntryColour(group + 4));
+  CanvasSetColour(&canvas, pen);
 }
 
 void DrawScrollTrack(Canvas& canvas, const Rect& rect, uint32_t state) {

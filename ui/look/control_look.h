@@ -50,6 +50,19 @@ Rect DrawProgressBar(Canvas& canvas, const Rect& rect, uint32_t state, int32_t f
 // The width of the bar's interior for a frame of that width.
 int32_t ProgressInteriorWidth(int32_t frameWidth);
 
+// Slider metrics along its axis: start inset, end inset and thumb length; from the
+// track and thumb images when the appearance has both, else 5, 5 and 13 (15 with the
+// alternate thumb, LookAlternate).
+struct SliderMetrics {
+  int32_t startInset = 5;
+  int32_t endInset = 5;
+  int32_t thumbLength = 13;
+};
+SliderMetrics SliderMetricsFor(const Rect& frame, uint32_t state);
+// The track and the thumb at thumbOffset along the travel (value 0 at the left, or at
+// the bottom of an upright slider); LookPressed, LookDisabled, LookAlternate.
+void DrawSlider(Canvas& canvas, const Rect& frame, uint32_t state, int32_t thumbOffset);
+
 // Scroll bars: the track, the thumb and the arrow buttons (LookPressed,
 // LookDisabled, LookVertical). Arrow directions:
 enum ScrollArrow : uint32_t { ScrollArrowUp, ScrollArrowDown, ScrollArrowLeft, ScrollArrowRight };

@@ -68,6 +68,34 @@ TEST(ControlLook, PartImagesReplaceThePlainLook) {
   SetAppearance(MemBlock(), 0);
 }
 
+TEST(ControlLook, SliderMetricsComeFromBothImagesOrTheDefaults) {
+  Rect wide{0, 0, 120, 20}, tall{0, 0, 20, 120};
+  EXPECT_EQ(SliderMetricsFor(wide, 0).thumbLength, 13);
+  EXPECT_EQ(SliderMetricsFor(wide, LookAlternate).thumbLength, 15);
+  EXPECT_EQ(SliderMetricsFor(wide, 0).startInset, 5);
+  PartSpec track;
+  track.width = 10;
+  track.height = 12;
+  track.margins[0] = 7;  // left
+  track.margins[1] = 2;  // top
+  track.margins[2] = 9;  // right
+  track.margins[3] = 4;  // bottom
+  PartSpec thumb;
+  thumb.width = 11;
+  thumb.height = 6;
+  FileSpec spec;
+  spec.parts = PartsSection({{110, PartBytes(track)}, {114, PartBytes(thumb)}, {122, PartBytes(track)}});
+  Bytes file = AppearanceBytes(spec);
+  SetAppearance(MemBlockDuplicate(file.data(), file.size()), file.size());
+  SliderMetrics horizontal = SliderMetricsFor(wide, 0);
+  EXPECT_EQ(horizontal.startInset, 7);
+  EXPECT_EQ(horizontal.endInset, 9);
+  EXPECT_EQ(horizontal.thumbLength, 11);
+  EXPECT_EQ(SliderMetricsFor(wide, LookAlternate).thumbLength, 15) << "no alternate thumb image: the defaults";
+  EXPECT_EQ(SliderMetricsFor(tall, 0).startInset, 5) << "no upright thumb image: the defaults";
+  SetAppearance(MemBlock(), 0);
+}
+
 TEST(ControlLook, StatusLightIsTintedByItsState) {
   OwnedCanvas canvas = CanvasCreate(16, 16);
   auto centre = [&](uint32_t state) {
