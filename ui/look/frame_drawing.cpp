@@ -246,9 +246,12 @@ void DrawWindowFrame(Canvas& canvas, const FrameDrawing& frame) {
 }
 
 void DrawGrowBox(Canvas& canvas, const FrameDrawing& frame) {
-  Rect box = AppearanceFramePartRect(FramePartGrow, frame.window, frame.style);
+  DrawGrowBoxAt(canvas, AppearanceFramePartRect(FramePartGrow, frame.window, frame.style), frame.focused);
+}
+
+void DrawGrowBoxAt(Canvas& canvas, const Rect& box, bool focused) {
   if (RectIsEmpty(box)) return;
-  PartImage image = AppearancePart(SlotGrowBox + (frame.focused ? 1 : 0));
+  PartImage image = AppearancePart(SlotGrowBox + (focused ? 1 : 0));
   if (!image) image = AppearancePart(SlotGrowBox);
   if (image) {
     DrawPartImage(canvas, box.right - static_cast<int32_t>(image.width), box.bottom - static_cast<int32_t>(image.height),

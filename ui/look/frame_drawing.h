@@ -64,5 +64,7 @@ struct FrameDrawing {
 void DrawWindowFrame(Canvas& canvas, const FrameDrawing& frame);
 // The grow box of a resizable window, over the content at its part rectangle.
 void DrawGrowBox(Canvas& canvas, const FrameDrawing& frame);
+// The same at a given rectangle: its image or grip at the bottom-right corner.
+void DrawGrowBoxAt(Canvas& canvas, const Rect& box, bool focused);
 
 }  // namespace tandrel
