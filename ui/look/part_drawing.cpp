@@ -1,6 +1,7 @@
 #include "ui/look/part_drawing.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "ui/look/appearance.h"
@@ -17,6 +18,18 @@ class PixelWriter {
     limit_ = RectIntersect(moved, canvas_.clip);
   }
   bool Empty() const { return RectIsEmpty(limit_); }
+  // The part that can be touched, in origin coordinates: loops stay inside it, so a
+  // huge image or rectangle costs only what is seen.
+  Rect Visible() const { return RectOffset(limit_, -canvas_.origin.x, -canvas_.origin.y); }
+  // The pixel at a visible point (origin coordinates).
+  uint32_t* At(int32_t x, int32_t y) const {
+    return canvas_.pixels + static_cast<size_t>(int64_t{y} + canvas_.origin.y) * (canvas_.rowBytes / 4) +
+           static_cast<size_t>(int64_t{x} + canvas_.origin.x);
+  }
+  static void Write(uint32_t* pixel, uint32_t colour, uint32_t alpha) {
+    if (alpha == 0) return;
+    *pixel = alpha >= 255 ? (colour & 0xFFFFFF) : BlendColour(*pixel, colour, alpha);
+  }
   void Put(int32_t x, int32_t y, uint32_t colour, uint32_t alpha) {
     if (alpha == 0) return;
     int64_t px = int64_t{x} + canvas_.origin.x, py = int64_t{y} + canvas_.origin.y;
@@ -68,13 +81,22 @@ void DrawPart(Canvas& canvas, const Rect& rect, const PartImage& image) {
     if (dy >= height - bottom) return static_cast<uint32_t>(h - (height - dy));
     return bandY;
   };
-  for (int32_t dy = 0; dy < height; ++dy) {
+  Rect visible = writer.Visible();
+  // The image row in use, decoded once: most destination rows repeat one source row.
+  std::vector<uint32_t> colours(image.width);
+  std::vector<uint8_t> alphas(image.width);
+  uint32_t decodedRow = UINT32_MAX;
+  for (int32_t dy = visible.top - rect.top; dy < visible.bottom - rect.top; ++dy) {
     uint32_t sy = sourceY(dy);
     if (sy >= image.height) continue;  // a rectangle shorter than the corners
-    for (int32_t dx = 0; dx < width; ++dx) {
+    if (sy != decodedRow) {
+      for (uint32_t x = 0; x < image.width; ++x) colours[x] = image.ColourAt(x, sy), alphas[x] = image.AlphaAt(x, sy);
+      decodedRow = sy;
+    }
+    uint32_t* pixel = writer.At(visible.left, rect.top + dy);
+    for (int32_t dx = visible.left - rect.left; dx < visible.right - rect.left; ++dx, ++pixel) {
       uint32_t sx = sourceX(dx);
-      if (sx >= image.width) continue;
-      PutImagePixel(writer, rect.left + dx, rect.top + dy, image, sx, sy);
+      if (sx < image.width) PixelWriter::Write(pixel, colours[sx], alphas[sx]);
     }
   }
 }
@@ -85,9 +107,10 @@ void DrawPartImage(Canvas& canvas, int32_t x, int32_t y, const PartImage& image)
              static_cast<int32_t>(std::min<int64_t>(int64_t{y} + image.height, INT32_MAX))};
   PixelWriter writer(canvas, bound);
   if (writer.Empty()) return;
-  for (uint32_t sy = 0; sy < image.height; ++sy)
-    for (uint32_t sx = 0; sx < image.width; ++sx)
-      PutImagePixel(writer, x + static_cast<int32_t>(sx), y + static_cast<int32_t>(sy), image, sx, sy);
+  Rect visible = writer.Visible();
+  for (int32_t py = visible.top; py < visible.bottom; ++py)
+    for (int32_t px = visible.left; px < visible.right; ++px)
+      PutImagePixel(writer, px, py, image, static_cast<uint32_t>(px - x), static_cast<uint32_t>(py - y));
 }
 
 uint32_t RoleShift::Apply(uint32_t role) const {
@@ -104,9 +127,10 @@ void DrawRoleImage(Canvas& canvas, int32_t x, int32_t y, const RoleImage& image,
     uint32_t role = shift.Apply(layer.role);
     if (role > 203) continue;
     uint32_t colour = ColourOf(role);
-    for (int32_t sy = 0; sy < image.height; ++sy)
-      for (int32_t sx = 0; sx < image.width; ++sx)
-        writer.Put(x + sx, y + sy, colour, layer.coverage[sy * image.width + sx]);
+    Rect visible = writer.Visible();
+    for (int32_t py = visible.top; py < visible.bottom; ++py)
+      for (int32_t px = visible.left; px < visible.right; ++px)
+        writer.Put(px, py, colour, layer.coverage[(py - y) * image.width + (px - x)]);
   }
 }
 
@@ -115,13 +139,16 @@ void FillElement(Canvas& canvas, const Rect& rect, uint32_t entry) {
   if (entry == 2) {
     PartImage tile = AppearancePart(1);
     if (tile) {
-      // The tile as a canvas picture: palette pixels turned into words once.
-      std::vector<uint32_t> words(size_t{tile.width} * tile.height);
-      for (uint32_t y = 0; y < tile.height; ++y)
-        for (uint32_t x = 0; x < tile.width; ++x) words[size_t{y} * tile.width + x] = tile.ColourAt(x, y);
-      PixelImage picture{static_cast<int32_t>(tile.width), static_cast<int32_t>(tile.height), 32, tile.width * 4,
-                         words.data()};
-      CanvasTile(&canvas, rect, picture);
+      // Repeated at multiples of its size in origin coordinates, so neighbouring
+      // fills meet seamlessly; only the visible pixels are looked up.
+      PixelWriter writer(canvas, rect);
+      Rect visible = writer.Visible();
+      int64_t w = tile.width, h = tile.height;
+      for (int32_t y = visible.top; y < visible.bottom; ++y) {
+        uint32_t sy = static_cast<uint32_t>(((int64_t{y} % h) + h) % h);
+        for (int32_t x = visible.left; x < visible.right; ++x)
+          writer.Put(x, y, tile.ColourAt(static_cast<uint32_t>(((int64_t{x} % w) + w) % w), sy), 255);
+      }
       return;
     }
   }
