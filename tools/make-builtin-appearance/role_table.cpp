@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -75,6 +76,17 @@ class Expression {
       Rgb c = Term();
       int luma = (299 * Channel(c, 16) + 587 * Channel(c, 8) + 114 * Channel(c, 0)) / 1000;
       result = luma > 150 ? 0x000000 : 0xFFFFFF;
+    } else if (name == "readable") {
+      // a, moved away from b in small steps until the two are far enough apart in
+      // brightness to read one on the other.
+      Rgb a = Term();
+      Expect(',');
+      Rgb b = Term();
+      auto luma = [](Rgb c) { return (299 * Channel(c, 16) + 587 * Channel(c, 8) + 114 * Channel(c, 0)) / 1000; };
+      Rgb away = luma(a) >= luma(b) || luma(b) > 200 ? 0x000000 : 0xFFFFFF;
+      if (luma(a) >= luma(b) && luma(b) < 60) away = 0xFFFFFF;
+      result = a;
+      for (int step = 1; step <= 100 && std::abs(luma(result) - luma(b)) < 60; ++step) result = Mix(a, away, step, 100);
     } else if (name == "mix") {
       Rgb a = Term();
       Expect(',');
