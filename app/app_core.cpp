@@ -68,6 +68,7 @@ void AppCreate(Application& app) {
   InstallAppearanceLook();
   app.quitHandler = SaveAndStopLoop;
   app.connectionCounter = Random32();
+  RemoveStaleSaves();
   LoadSettings(app);
   RebuildConnectMenu(app);
   // The defaults are the record's own; loading the settings may change any of them.
