@@ -10,7 +10,7 @@
 
 namespace tandrel {
 
-enum class TrayKind { None, StatusNotifier, XEmbed };
+enum class TrayKind { NoTray, StatusNotifier, XEmbed };
 
 struct TrayCallbacks {
   void (*activate)(void* context) = nullptr;  // the icon was clicked: show the windows

@@ -30,6 +30,8 @@ bool SdlDisplayOpen() {
   setenv("SDL_VIDEO_X11_WMCLASS", "tandrel", 1);
   // The main loop watches the quit signals itself.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window layer's double-click time.
+  SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, "500");
   // A window manager must not eat the press that activates a window.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
@@ -74,5 +76,18 @@ bool SdlDisplayIsOpen() { return videoOpen; }
 _XDisplay* SdlX11Display() { return display; }
 
 unsigned long SdlHelperWindow() { return helper; }
+
+int SdlDisplayFd() { return display ? ConnectionNumber(display) : -1; }
+
+void SdlDisplayFlush() {
+  if (display) XFlush(display);
+}
+
+unsigned long SdlXWindowOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  return info.info.x11.window;
+}
 
 }  // namespace tandrel

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct _XDisplay;
+struct SDL_Window;
 
 namespace tandrel {
 
@@ -23,5 +24,10 @@ bool SdlDisplayIsOpen();
 _XDisplay* SdlX11Display();
 // The X window id of the helper window (input only, never mapped); 0 when closed.
 unsigned long SdlHelperWindow();
+// The X connection's descriptor (-1 when closed), and sending what Xlib holds back.
+int SdlDisplayFd();
+void SdlDisplayFlush();
+// The X window id of an SDL window, 0 when it has none.
+unsigned long SdlXWindowOf(SDL_Window* window);
 
 }  // namespace tandrel

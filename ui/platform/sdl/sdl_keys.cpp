@@ -211,6 +211,7 @@ void KeyTranslator::Translate(const SDL_Event* events, size_t count, std::vector
       const SDL_Keysym& sym = event.key.keysym;
       TranslatedKey key = TranslateKeyDown(sym.scancode, sym.mod, event.key.repeat != 0, text);
       key.time = event.key.timestamp;
+      key.windowId = event.key.windowID;
       if (sym.scancode < SDL_NUM_SCANCODES) pressedCharacter[sym.scancode] = key.character;
       out.push_back(key);
     } else if (event.type == SDL_KEYUP) {
@@ -218,6 +219,7 @@ void KeyTranslator::Translate(const SDL_Event* events, size_t count, std::vector
       TranslatedKey key;
       key.kind = KeyKindUp;
       key.time = event.key.timestamp;
+      key.windowId = event.key.windowID;
       key.keyCode = KeyCodeFromScancode(sym.scancode, (sym.mod & KMOD_NUM) != 0);
       key.modifiers = KeyModifiersFromSdl(sym.mod);
       if (sym.scancode < SDL_NUM_SCANCODES) key.character = pressedCharacter[sym.scancode];
@@ -229,6 +231,7 @@ void KeyTranslator::Translate(const SDL_Event* events, size_t count, std::vector
         TranslatedKey key;
         key.kind = KeyKindDown;
         key.time = event.text.timestamp;
+        key.windowId = event.text.windowID;
         key.modifiers = modifiers;
         key.character = character;
         out.push_back(key);

@@ -20,6 +20,7 @@ struct TranslatedKey {
   uint32_t modifiers = 0;
   uint16_t character = 0;
   uint16_t keyCode = 0;
+  uint32_t windowId = 0;  // SDL's id of the window the event came to
 };
 
 constexpr uint32_t KeyKindDown = 5;
