@@ -14,10 +14,12 @@
 #include "base/exit_routine.h"
 #include "base/main_loop.h"
 #include "net/async_socket.h"
+#include "net/net_address.h"
 #include "net/port_mapper.h"
 #include "net/random_pool.h"
 #include "sound/sound_input.h"
 #include "sound/sound_startup.h"
+#include "ui/platform/clipboard.h"
 
 namespace tandrel {
 
@@ -27,6 +29,15 @@ Application* runningApplication = nullptr;
 
 void QuitOnSignal() {
   if (runningApplication) RequestQuit(*runningApplication);
+}
+
+// The listening socket's address as a peer would dial it, for the user to hand on.
+void CopyAddressToClipboard(Application& app) {
+  uint8_t address[NetAddressSize] = {};
+  const size_t addressLength = SocketLocalAddress(app.listeningSocket, address, sizeof address);
+  char text[128];
+  const size_t textLength = FormatNetAddress(address, addressLength, text, sizeof text - 1);
+  ClipboardPutText(text, textLength);
 }
 
 }  // namespace
@@ -148,7 +159,14 @@ void HandleCommand(Application& app, const ViewNotice& notice) {
       app.silence = static_cast<uint32_t>(notice.argument2);
       break;
     case CmdCopyAddress:
-      if (!app.listeningSocket) ShowAddressInUseAlert();
+      if (!app.listeningSocket) {
+        ShowAddressInUseAlert();
+        break;
+      }
+      CopyAddressToClipboard(app);
+      break;
+    case CmdSendClipboard:
+      SendClipboardSound(app, SoundFromClipboard(nullptr));
       break;
     case CmdStopSending:
       StopSending(app);
