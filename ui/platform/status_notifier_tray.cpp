@@ -106,6 +106,35 @@ void AppendLayout(DBusMessageIter* iter, int id) {
   dbus_message_iter_close_container(iter, &item);
 }
 
+// Whether the watcher has a host that shows items: a watcher alone shows nothing, and
+// the program must not hide its windows behind an icon nobody draws.
+bool HostRegistered(DBusConnection* connection) {
+  DBusMessage* call =
+      dbus_message_new_method_call(WatcherName, "/StatusNotifierWatcher", PropertiesInterface, "Get");
+  if (!call) return false;
+  const char* interface = WatcherName;
+  const char* property = "IsStatusNotifierHostRegistered";
+  dbus_message_append_args(call, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &property, DBUS_TYPE_INVALID);
+  DBusError error;
+  dbus_error_init(&error);
+  DBusMessage* reply = dbus_connection_send_with_reply_and_block(connection, call, 2000, &error);
+  dbus_message_unref(call);
+  dbus_error_free(&error);
+  if (!reply) return false;
+  bool registered = false;
+  DBusMessageIter iter, variant;
+  if (dbus_message_iter_init(reply, &iter) && dbus_message_iter_get_arg_type(&iter) == DBUS_TYPE_VARIANT) {
+    dbus_message_iter_recurse(&iter, &variant);
+    if (dbus_message_iter_get_arg_type(&variant) == DBUS_TYPE_BOOLEAN) {
+      dbus_bool_t value = FALSE;
+      dbus_message_iter_get_basic(&variant, &value);
+      registered = value;
+    }
+  }
+  dbus_message_unref(reply);
+  return registered;
+}
+
 class StatusNotifierTray final : public TrayIcon {
  public:
   StatusNotifierTray(DBusConnection* connection, std::string tooltip, TrayImage image, TrayCallbacks callbacks)
@@ -386,7 +415,7 @@ std::unique_ptr<TrayIcon> StatusNotifierTrayCreate(const std::string& tooltip, c
   }
   // The program decides when it ends, not the bus.
   dbus_connection_set_exit_on_disconnect(connection, FALSE);
-  const bool watched = dbus_bus_name_has_owner(connection, WatcherName, &error);
+  const bool watched = dbus_bus_name_has_owner(connection, WatcherName, &error) && HostRegistered(connection);
   dbus_error_free(&error);
   if (!watched) {
     dbus_connection_close(connection);

@@ -4,7 +4,10 @@
 #include <dbus/dbus.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "tests/ui/platform/xvfb_screen.h"
 
@@ -39,8 +42,9 @@ bool Until(Step&& step, Condition&& done, int timeoutMs = 5000) {
   return true;
 }
 
-// A session bus of the test's own, and on it a StatusNotifierWatcher that records
-// the items that register with it.
+// A session bus of the test's own, and on it a StatusNotifierWatcher on a thread of
+// its own (the item asks it questions and waits) that records the items that
+// register; the test itself plays the tray host on a second connection.
 class StatusNotifierTray : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,54 +52,91 @@ class StatusNotifierTray : public ::testing::Test {
     bus.emplace("dbus-daemon", std::vector<std::string>{"--session", "--nofork", "--print-address=1"});
     ASSERT_TRUE(Until([&] { bus->ReadFor(50); }, [&] { return !bus->Lines().empty(); }));
     address.emplace("DBUS_SESSION_BUS_ADDRESS", bus->Lines()[0].c_str());
-    DBusError error;
-    dbus_error_init(&error);
-    watcher = dbus_connection_open_private(bus->Lines()[0].c_str(), &error);
-    ASSERT_NE(watcher, nullptr) << error.message;
-    ASSERT_TRUE(dbus_bus_register(watcher, &error)) << error.message;
+    host = Connect();
+    ASSERT_NE(host, nullptr);
   }
   void TearDown() override {
     tray.reset();
-    if (watcher) {
-      dbus_connection_close(watcher);
-      dbus_connection_unref(watcher);
-    }
+    stop = true;
+    if (watcherThread.joinable()) watcherThread.join();
+    for (DBusConnection* connection : {host, watcher})
+      if (connection) {
+        dbus_connection_close(connection);
+        dbus_connection_unref(connection);
+      }
   }
 
-  void BecomeWatcher() {
+  DBusConnection* Connect() {
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* connection = dbus_connection_open_private(bus->Lines()[0].c_str(), &error);
+    if (connection && !dbus_bus_register(connection, &error)) {
+      dbus_connection_close(connection);
+      dbus_connection_unref(connection);
+      connection = nullptr;
+    }
+    dbus_error_free(&error);
+    return connection;
+  }
+
+  void StartWatcher(bool hasHost) {
+    hostRegistered = hasHost;
+    watcher = Connect();
+    ASSERT_NE(watcher, nullptr);
     DBusError error;
     dbus_error_init(&error);
     ASSERT_EQ(dbus_bus_request_name(watcher, "org.kde.StatusNotifierWatcher", DBUS_NAME_FLAG_DO_NOT_QUEUE, &error),
               DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER);
     static const DBusObjectPathVTable table{nullptr, HandleWatcher, nullptr, nullptr, nullptr, nullptr};
     ASSERT_TRUE(dbus_connection_register_object_path(watcher, "/StatusNotifierWatcher", &table, this));
+    watcherThread = std::thread([this] {
+      while (!stop) dbus_connection_read_write_dispatch(watcher, 10);
+    });
   }
 
   static DBusHandlerResult HandleWatcher(DBusConnection* connection, DBusMessage* message, void* data) {
     auto* self = static_cast<StatusNotifierTray*>(data);
-    if (!dbus_message_is_method_call(message, "org.kde.StatusNotifierWatcher", "RegisterStatusNotifierItem"))
+    DBusMessage* reply = nullptr;
+    if (dbus_message_is_method_call(message, "org.kde.StatusNotifierWatcher", "RegisterStatusNotifierItem")) {
+      const char* service = nullptr;
+      if (dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &service, DBUS_TYPE_INVALID)) {
+        std::lock_guard<std::mutex> hold(self->lock);
+        self->registered.push_back(service);
+      }
+      reply = dbus_message_new_method_return(message);
+    } else if (dbus_message_is_method_call(message, "org.freedesktop.DBus.Properties", "Get")) {
+      reply = dbus_message_new_method_return(message);
+      DBusMessageIter iter, variant;
+      dbus_message_iter_init_append(reply, &iter);
+      dbus_message_iter_open_container(&iter, DBUS_TYPE_VARIANT, "b", &variant);
+      const dbus_bool_t value = self->hostRegistered ? TRUE : FALSE;
+      dbus_message_iter_append_basic(&variant, DBUS_TYPE_BOOLEAN, &value);
+      dbus_message_iter_close_container(&iter, &variant);
+    } else {
       return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
-    const char* service = nullptr;
-    if (dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &service, DBUS_TYPE_INVALID))
-      self->registered.push_back(service);
-    DBusMessage* reply = dbus_message_new_method_return(message);
+    }
     dbus_connection_send(connection, reply, nullptr);
     dbus_message_unref(reply);
     return DBUS_HANDLER_RESULT_HANDLED;
   }
 
-  void Pump() {
-    if (tray) tray->Dispatch();
-    dbus_connection_read_write_dispatch(watcher, 10);
+  std::string Registered() {
+    std::lock_guard<std::mutex> hold(lock);
+    return registered.empty() ? "" : registered[0];
   }
 
-  // Calls the item as a tray host would, keeping both ends going; the reply.
+  void Pump() {
+    if (tray) tray->Dispatch();
+    dbus_connection_read_write_dispatch(host, 10);
+  }
+
+  // Calls the item as a tray host would, keeping the item going meanwhile; the reply.
   DBusMessage* Call(const char* path, const char* interface, const char* member,
                     void (*append)(DBusMessage*) = nullptr) {
-    DBusMessage* call = dbus_message_new_method_call(registered.at(0).c_str(), path, interface, member);
+    DBusMessage* call = dbus_message_new_method_call(Registered().c_str(), path, interface, member);
     if (append) append(call);
     DBusPendingCall* pending = nullptr;
-    dbus_connection_send_with_reply(watcher, call, &pending, 5000);
+    dbus_connection_send_with_reply(host, call, &pending, 5000);
     dbus_message_unref(call);
     Until([&] { Pump(); }, [&] { return dbus_pending_call_get_completed(pending); });
     DBusMessage* reply = dbus_pending_call_steal_reply(pending);
@@ -105,7 +146,12 @@ class StatusNotifierTray : public ::testing::Test {
 
   std::optional<PipedProcess> bus;
   std::optional<ScopedEnvironment> address;
+  DBusConnection* host = nullptr;
   DBusConnection* watcher = nullptr;
+  std::thread watcherThread;
+  std::atomic<bool> stop{false};
+  std::atomic<bool> hostRegistered{true};
+  std::mutex lock;
   std::vector<std::string> registered;
   std::unique_ptr<TrayIcon> tray;
   Heard heard;
@@ -126,11 +172,11 @@ std::string VariantString(DBusMessage* reply) {
 }
 
 TEST_F(StatusNotifierTray, TheItemRegistersAndAnswersItsHost) {
-  BecomeWatcher();
+  StartWatcher(true);
   tray = TrayIconCreate("Tandrel", TrayDefaultImage(22), heard.Callbacks());
   ASSERT_TRUE(tray);
   EXPECT_EQ(tray->Kind(), TrayKind::StatusNotifier);
-  ASSERT_TRUE(Until([&] { Pump(); }, [&] { return !registered.empty(); }));
+  ASSERT_TRUE(Until([&] { Pump(); }, [&] { return !Registered().empty(); }));
 
   auto get = [&](const char* path, const char* interface, const char* name) {
     static const char* asked[2];
@@ -224,6 +270,14 @@ TEST_F(StatusNotifierTray, TheItemRegistersAndAnswersItsHost) {
 TEST_F(StatusNotifierTray, ABusWithoutAWatcherAndNoScreenGivesNoTray) {
   ScopedEnvironment noDisplay("DISPLAY", nullptr);
   EXPECT_FALSE(TrayIconCreate("Tandrel", TrayDefaultImage(22), heard.Callbacks()));
+}
+
+// A watcher with no host to show the items would leave the windows hidden for good.
+TEST_F(StatusNotifierTray, AWatcherWithoutAHostGivesNoTray) {
+  ScopedEnvironment noDisplay("DISPLAY", nullptr);
+  StartWatcher(false);
+  EXPECT_FALSE(TrayIconCreate("Tandrel", TrayDefaultImage(22), heard.Callbacks()));
+  EXPECT_EQ(Registered(), "");
 }
 
 // trayer as the X tray: the icon is embedded, clicks reach it, and its menu exits.
