@@ -12,6 +12,7 @@
 #include "tests/ui/platform/xvfb_screen.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace tandrel {
 namespace {
@@ -325,6 +326,19 @@ TEST_F(XEmbedTray, TheIconIsEmbeddedAndAnswersClicksAndItsMenu) {
            attributes.map_state == IsViewable;
   };
   ASSERT_TRUE(Until([&] { tray->Dispatch(); SDL_Delay(10); }, embedded));
+
+  // The image is drawn: the disc's middle in its colour.
+  auto middle = [&] {
+    int rootX = 0, rootY = 0;
+    Window child;
+    XTranslateCoordinates(x, std::stoul(icon), DefaultRootWindow(x), 11, 12, &rootX, &rootY, &child);
+    XImage* image = XGetImage(x, DefaultRootWindow(x), rootX, rootY, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0ul;
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+  };
+  EXPECT_TRUE(Until([&] { tray->Dispatch(); SDL_Delay(10); }, [&] { return middle() == 0x336699; }));
 
   Xdotool({"mousemove", "--window", icon, "5", "5", "click", "1"});
   ASSERT_TRUE(Until([&] { tray->Dispatch(); SDL_Delay(5); }, [&] { return heard.activated == 1; }));
