@@ -343,20 +343,28 @@ TEST_F(XEmbedTray, TheIconIsEmbeddedAndAnswersClicksAndItsMenu) {
   Xdotool({"mousemove", "--window", icon, "5", "5", "click", "1"});
   ASSERT_TRUE(Until([&] { tray->Dispatch(); SDL_Delay(5); }, [&] { return heard.activated == 1; }));
 
-  // The right button opens the menu at the pointer; a press elsewhere closes it.
-  Xdotool({"click", "3"});
-  tray->Dispatch();
-  SDL_Delay(100);
-  tray->Dispatch();
+  // The right button opens the menu at the pointer; its release there chooses
+  // nothing, and a press elsewhere closes the menu.
+  auto settle = [&] {
+    for (int i = 0; i < 10; ++i) {
+      tray->Dispatch();
+      SDL_Delay(10);
+    }
+  };
+  Xdotool({"mousedown", "3"});
+  settle();
+  Xdotool({"mouseup", "3"});
+  settle();
+  EXPECT_EQ(heard.exited, 0);
   Xdotool({"mousemove", "900", "700", "click", "1"});
-  SDL_Delay(100);
-  tray->Dispatch();
+  settle();
   EXPECT_EQ(heard.exited, 0);
 
-  Xdotool({"mousemove", "--window", icon, "5", "5", "click", "3"});
-  tray->Dispatch();
-  SDL_Delay(100);
-  tray->Dispatch();
+  // Opened again, a click on its item exits.
+  Xdotool({"mousemove", "--window", icon, "5", "5", "mousedown", "3"});
+  settle();
+  Xdotool({"mouseup", "3"});
+  settle();
   Xdotool({"mousemove_relative", "20", "8", "click", "1"});
   ASSERT_TRUE(Until([&] { tray->Dispatch(); SDL_Delay(5); }, [&] { return heard.exited == 1; }));
   EXPECT_EQ(heard.activated, 1);

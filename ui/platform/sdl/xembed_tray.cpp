@@ -158,6 +158,8 @@ class XEmbedTray final : public TrayIcon {
   // that a press anywhere else closes it.
   void OpenMenu(int x, int y) {
     CloseMenu();
+    openX_ = x;
+    openY_ = y;
     const int screen = DefaultScreen(display_);
     const int screenWidth = DisplayWidth(display_, screen), screenHeight = DisplayHeight(display_, screen);
     if (x + MenuWidth > screenWidth) x = screenWidth - MenuWidth;
@@ -177,7 +179,10 @@ class XEmbedTray final : public TrayIcon {
     XFlush(display_);
   }
 
+  static bool Inside(int x, int y) { return x >= 0 && y >= 0 && x < MenuWidth && y < MenuHeight; }
+
   void CloseMenu() {
+    menuPressed_ = false;
     if (!menu_) return;
     XUngrabPointer(display_, CurrentTime);
     XUngrabKeyboard(display_, CurrentTime);
@@ -195,10 +200,20 @@ class XEmbedTray final : public TrayIcon {
         XFreeGC(display_, gc);
         break;
       }
+      case ButtonPress:
+        // With the grab, presses elsewhere arrive here too, outside the window's area:
+        // they close the menu.
+        if (Inside(event.xbutton.x, event.xbutton.y))
+          menuPressed_ = true;
+        else
+          CloseMenu();
+        break;
       case ButtonRelease: {
-        // With the grab, presses elsewhere arrive here too, outside the window's area.
-        const bool inside = event.xbutton.x >= 0 && event.xbutton.y >= 0 && event.xbutton.x < MenuWidth &&
-                            event.xbutton.y < MenuHeight;
+        const bool inside = Inside(event.xbutton.x, event.xbutton.y);
+        // The release of the press that opened the menu chooses only after a drag onto
+        // the item; a plain right click leaves the menu open.
+        const bool dragged = std::abs(event.xbutton.x_root - openX_) + std::abs(event.xbutton.y_root - openY_) >= 4;
+        if (!menuPressed_ && !dragged) break;
         CloseMenu();
         if (inside && callbacks_.exit) callbacks_.exit(callbacks_.context);
         break;
@@ -216,6 +231,9 @@ class XEmbedTray final : public TrayIcon {
   TrayCallbacks callbacks_;
   Window icon_ = 0;
   Window menu_ = 0;
+  bool menuPressed_ = false;  // a press inside the menu since it opened
+  int openX_ = 0;
+  int openY_ = 0;
   int iconWidth_ = 0;
   int iconHeight_ = 0;
 };
