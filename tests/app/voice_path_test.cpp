@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -25,6 +27,7 @@
 #include "tests/sound/sound_device_fixture.h"
 #include "tests/support/alert_capture.h"
 #include "tests/support/loop_pump.h"
+#include "tests/support/piped_process.h"
 #include "tests/support/raised_code.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
@@ -276,7 +279,7 @@ TEST_F(DiskSoundTest, PacketsBeforeAnyFormatAndEmptyPacketsAreNotCounted) {
   EXPECT_EQ(call.received, packet.size());
 }
 
-TEST_F(DiskSoundTest, OnlyARateChangeReopensTheOutput) {
+TEST_F(DiskSoundTest, ARateChangeRestartsTheOutputAndRatesThatCannotBeSentPlayNothing) {
   Application app;
   Call call(app);
   std::vector<uint8_t> format = FormatPayload(11025, 500);
@@ -293,20 +296,32 @@ TEST_F(DiskSoundTest, OnlyARateChangeReopensTheOutput) {
   EXPECT_EQ(call.prefill, 4416u);
   EXPECT_EQ(Volume(call.output), 0x2000u);
 
-  // A new rate: a new output at 100 %.
+  // A new rate: the same channel starts afresh at 100 %, what it held dropped.
+  std::vector<uint8_t> packet = Packet(Sine(5520, 440, 11025, 8000));
+  ReceiveSoundPacket(app, call, packet.data(), packet.size());
+  ASSERT_TRUE(SoundIsPlaying(call.output));
+  SoundOutput* before = call.output;
   format = FormatPayload(22050, 2000);
   ReceiveAudioFormat(app, call, format.data(), format.size());
   EXPECT_EQ(call.peerRate, 22050u);
-  ASSERT_NE(call.output, nullptr);
+  EXPECT_EQ(call.output, before);
   EXPECT_EQ(Volume(call.output), 0x1000u);
+  EXPECT_FALSE(SoundIsPlaying(call.output));
 
-  // A rate of 0 cannot be played: the error is raised and the call has no output.
-  format = FormatPayload(0, 2000);
-  EXPECT_EQ(RaisedCode([&] { ReceiveAudioFormat(app, call, format.data(), format.size()); }), ErrInvalidValue);
-  EXPECT_EQ(call.output, nullptr);
-  std::vector<uint8_t> packet = Packet(Sine(896, 440, 11025, 8000));
-  ReceiveSoundPacket(app, call, packet.data(), packet.size());
-  EXPECT_EQ(call.received, 0u);
+  // A rate the program could not send itself cannot be played: the error is raised,
+  // the call has no output and ignores its packets; a usable rate brings it back.
+  for (uint32_t rate : {0u, 1u, 2u, 5511u, 44101u, 1000000u, 0xffffffffu}) {
+    SCOPED_TRACE(rate);
+    format = FormatPayload(rate, 2000);
+    EXPECT_EQ(RaisedCode([&] { ReceiveAudioFormat(app, call, format.data(), format.size()); }), ErrInvalidValue);
+    EXPECT_EQ(call.output, nullptr);
+    uint64_t received = call.received;
+    ReceiveSoundPacket(app, call, packet.data(), packet.size());
+    EXPECT_EQ(call.received, received);
+    format = FormatPayload(rate % 2 ? 5512 : 44100, 2000);
+    ReceiveAudioFormat(app, call, format.data(), format.size());
+    ASSERT_NE(call.output, nullptr);
+  }
 }
 
 // Where in the played samples the decoded packet starts; played.size() if nowhere.
@@ -652,6 +667,61 @@ TEST_F(VoiceOutputLossTest, AnOutputThatCannotBeReopenedFailsOnceThenTheCallIsSi
   ASSERT_NE(call.output, nullptr);
   ReceiveSoundPacket(app, call, packet.data(), packet.size());
   EXPECT_TRUE(SoundIsPlaying(call.output));
+}
+
+// Two real peers, one of which stops reading (stopped by a signal): the stalled
+// call's queue fills, and the healthy call gets every packet all the same.
+TEST_F(DiskSoundTest, AStalledCallLeavesTheHealthyCallsSending) {
+  const std::string peerPath = std::string(TANDREL_BINARY_DIR) + "/tools/tandrel-peer";
+  struct Peer {
+    uint16_t port = 0;
+    std::unique_ptr<testing::PipedProcess> process;
+  } peers[2];
+  for (Peer& peer : peers) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      peer.port = testing::FreePort();
+      peer.process = std::make_unique<testing::PipedProcess>(
+          peerPath, std::vector<std::string>{"listen", "--port", std::to_string(peer.port), "--duration", "60"});
+      if (testing::WaitUntilListening(peer.process->Pid(), peer.port)) break;
+    }
+  }
+  Application caller;
+  AppCreate(caller);
+  caller.upnpOfferAnswered = true;
+  caller.ring = 0;
+  for (Peer& peer : peers) {
+    std::string address = testing::LoopbackTarget(peer.port);
+    PlaceCall(caller, "", 0, address.data(), address.size(), "", 0, GuestKey);
+  }
+  ASSERT_TRUE(PumpUntil([&] {
+    return caller.calls.size() == 2 && CallIsReady(*caller.calls[0]) && CallIsReady(*caller.calls[1]);
+  }));
+  Call& stalled = *caller.calls[0];
+  Call& healthy = *caller.calls[1];
+  peers[0].process->Signal(SIGSTOP);
+
+  // More packets than the whole send-node pool could hold.
+  constexpr uint32_t Packets = 3000;
+  std::vector<uint8_t> packet(448, 0x5a);
+  for (uint32_t i = 0; i < Packets; ++i) {
+    SendSoundPacket(caller, packet.data(), packet.size());
+    RunMessageLoopOnce(0);
+  }
+  EXPECT_EQ(healthy.sent, uint64_t{Packets} * packet.size());
+  EXPECT_LT(stalled.sent, uint64_t{Packets} * packet.size());
+  ASSERT_TRUE(PumpUntil([&] { return SocketQueuedBytes(healthy.socket) == 0; }));
+  CloseCall(caller, &healthy);
+  peers[1].process->Signal(SIGTERM);
+  peers[1].process->Wait(10000);
+  unsigned long long received = 0;
+  for (const std::string& line : peers[1].process->Lines()) {
+    unsigned long long sp = 0, sb = 0, rp = 0, rb = 0;
+    if (std::sscanf(line.c_str(), "stats sent=%llu/%llu received=%llu/%llu", &sp, &sb, &rp, &rb) == 4) received = rp;
+  }
+  EXPECT_EQ(received, Packets);
+  peers[0].process->Signal(SIGKILL);
+  peers[0].process->Signal(SIGCONT);
+  peers[0].process->Wait(10000);
 }
 
 }  // namespace
