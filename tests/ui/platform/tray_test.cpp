@@ -9,7 +9,9 @@
 #include <mutex>
 #include <thread>
 
+#include "base/main_loop.h"
 #include "tests/ui/platform/xvfb_screen.h"
+#include "ui/platform/tray_loop.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -266,6 +268,28 @@ TEST_F(StatusNotifierTray, TheItemRegistersAndAnswersItsHost) {
   dbus_message_unref(reply);
   EXPECT_EQ(heard.exited, 1);
   EXPECT_EQ(heard.activated, 1);
+}
+
+// In the program the main loop answers the host.
+TEST_F(StatusNotifierTray, TheMainLoopAnswersTheHost) {
+  StartWatcher(true);
+  std::unique_ptr<TrayIcon> icon = TrayIconCreate("Tandrel", TrayDefaultImage(22), heard.Callbacks());
+  ASSERT_TRUE(icon);
+  TrayLoopAttach(icon.get());
+  auto loop = [&] {
+    RunMessageLoopOnce(10);
+    dbus_connection_read_write_dispatch(host, 0);
+  };
+  ASSERT_TRUE(Until(loop, [&] { return !Registered().empty(); }));
+  DBusMessage* call =
+      dbus_message_new_method_call(Registered().c_str(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate");
+  dbus_int32_t x = 1, y = 1;
+  dbus_message_append_args(call, DBUS_TYPE_INT32, &x, DBUS_TYPE_INT32, &y, DBUS_TYPE_INVALID);
+  dbus_connection_send(host, call, nullptr);
+  dbus_message_unref(call);
+  dbus_connection_flush(host);
+  EXPECT_TRUE(Until(loop, [&] { return heard.activated == 1; }));
+  TrayLoopAttach(nullptr);
 }
 
 TEST_F(StatusNotifierTray, ABusWithoutAWatcherAndNoScreenGivesNoTray) {
