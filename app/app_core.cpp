@@ -21,6 +21,7 @@
 #include "sound/sound_input.h"
 #include "sound/sound_startup.h"
 #include "ui/platform/clipboard.h"
+#include "ui/platform/sdl/real_screen.h"
 
 namespace tandrel {
 
@@ -216,6 +217,9 @@ int ProgramMain() {
   // Never destroyed: it lives until the process ends, after every other static.
   static Application& app = *new Application;
   runningApplication = &app;
+  // The screen when there is one: windows, the clipboard and the push-to-talk key
+  // state need it; without one the program runs headless.
+  RealScreenStart();
   try {
     AppCreate(app);
     AppStart(app);
