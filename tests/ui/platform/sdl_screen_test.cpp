@@ -170,6 +170,26 @@ TEST_F(SdlScreenTest, ClicksWheelAndKeysArriveInWindowCoordinates) {
   EXPECT_TRUE(PumpUntil([&] { return !sink.Of(BackendEventKind::PointerLeft).empty(); }));
 }
 
+// A held key repeats (the server's autorepeat, about 660 ms then every 40 ms) and is
+// released once.
+TEST_F(SdlScreenTest, AHeldKeyRepeatsAndIsReleasedOnce) {
+  const BackendWindowId id = ShownWindow({100, 100, 300, 200}, false, 0x336699);
+  screen->FocusWindow(id);
+  ASSERT_TRUE(PumpUntil([&] { return SDL_GetKeyboardFocus() != nullptr; }));
+  Xdotool({"keydown", "a", "sleep", "1.5", "keyup", "a"});
+  ASSERT_TRUE(PumpUntil([&] { return !sink.Of(BackendEventKind::KeyUp).empty(); }));
+  std::vector<BackendEvent> downs = sink.Of(BackendEventKind::KeyDown);
+  ASSERT_GE(downs.size(), 4u);
+  EXPECT_FALSE(downs[0].repeat);
+  for (size_t i = 1; i < downs.size(); ++i) {
+    EXPECT_TRUE(downs[i].repeat) << i;
+    EXPECT_EQ(downs[i].keyCode, 0x41);
+    EXPECT_EQ(downs[i].character, 'a');
+    EXPECT_TRUE(downs[i].modifiers & 0x2000u);
+  }
+  EXPECT_EQ(sink.Of(BackendEventKind::KeyUp).size(), 1u);
+}
+
 TEST_F(SdlScreenTest, WhileRoutedPressesAnywhereReachThePopup) {
   const BackendWindowId normal = ShownWindow({100, 100, 300, 200}, false, 0x336699);
   const BackendWindowId popup = ShownWindow({400, 100, 480, 160}, true, 0xEEEEEE);
