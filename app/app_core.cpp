@@ -77,6 +77,7 @@ void AppCreate(Application& app) {
   SoundStartup();
   app.quitHandler = SaveAndStopLoop;
   app.connectionCounter = Random32();
+  RemoveStaleSaves();
   LoadSettings(app);
   RebuildConnectMenu(app);
   // The defaults are the record's own; loading the settings may change any of them.
