@@ -68,7 +68,9 @@ TEST(MenuGeometry, SizesOnAWorkArea) {
     EXPECT_EQ(layout.visibleHeight, c.visible) << c.name;
     EXPECT_EQ(layout.scrolls, c.scrolls) << c.name;
     EXPECT_EQ(layout.ContentWidth(), c.width + (c.scrolls ? MenuScrollBarWidth : 0)) << c.name;
-    if (c.scrolls) EXPECT_EQ(layout.visibleHeight % MenuRowHeight, 0) << c.name;
+    if (c.scrolls) {
+      EXPECT_EQ(layout.visibleHeight % MenuRowHeight, 0) << c.name;
+    }
   }
 }
 

@@ -302,7 +302,11 @@ TEST_F(MenuWindowTest, EmptyMenuOpensOneHundredPixelsWide) {
   ClickOpener();
   Rect content = PlatformGetFrame(Host()->platform);
   EXPECT_EQ(RectWidth(content), MenuEmptyWidth);
-  EXPECT_EQ(RectHeight(content), MenuMinHeight);
+  EXPECT_EQ(View()->Layout().rowsHeight, MenuMinHeight);
+  // The window layer makes every window at least 16 pixels high.
+  EXPECT_EQ(RectHeight(content), 16);
+  screen.Click(RowPoint(0));
+  EXPECT_EQ(menuNotices.back().kind, uint32_t{NoticeMenuDismissed});
 }
 
 TEST_F(MenuWindowTest, TallMenuScrollsWithRepeatTimings) {
@@ -312,12 +316,14 @@ TEST_F(MenuWindowTest, TallMenuScrollsWithRepeatTimings) {
   ClickOpener();
   Rect content = PlatformGetFrame(Host()->platform);
   EXPECT_EQ(RectHeight(content), 704);
-  EXPECT_EQ(RectWidth(content), 80 + MenuScrollBarWidth);
+  int32_t rows = View()->Layout().rowsWidth;
+  EXPECT_EQ(rows, MenuRowWidth(GetMenuItem(menu.get(), 99)));
+  EXPECT_EQ(RectWidth(content), rows + MenuScrollBarWidth);
   EXPECT_TRUE(View()->Layout().scrolls);
   // Inside the work area inset by 10: moved up from below the button.
   EXPECT_LE(Host()->platform->windowRect.bottom, 790);
 
-  Point down{content.left + 87, content.top + 700};  // the lower down arrow
+  Point down{content.left + rows + 7, content.top + 700};  // the lower down arrow
   screen.Press(down);
   EXPECT_EQ(View()->ScrollOffset(), 16);
   Tick(199);
@@ -344,13 +350,13 @@ TEST_F(MenuWindowTest, TallMenuScrollsWithRepeatTimings) {
   EXPECT_EQ(View()->ScrollOffset(), 64 + 704);
   screen.Click(down, 2);
   EXPECT_EQ(View()->ScrollOffset(), 1600 - 704);
-  Point up{content.left + 87, content.top + 5};
+  Point up{content.left + rows + 7, content.top + 5};
   screen.Click(up);
   EXPECT_EQ(View()->ScrollOffset(), 1600 - 704 - 16);
 
   // Dragging the thumb scrolls in proportion; to the top of the track is offset 0.
   MenuScrollBar bar = View()->ScrollBar();
-  Point thumb{content.left + 87, content.top + bar.thumbTop + 5};
+  Point thumb{content.left + rows + 7, content.top + bar.thumbTop + 5};
   screen.Press(thumb);
   screen.MoveTo({thumb.x, content.top});
   EXPECT_EQ(View()->ScrollOffset(), 0);
