@@ -105,7 +105,7 @@ void ListView::OpenContextMenu(int32_t row, const MouseEvent& event) {
   std::vector<ContextMenuItem> items = menu->items;
   Point origin = owner->GetScreenOrigin();
   uint32_t modifiers = event.modifiers;
-  opener(std::move(menu), {origin.x + event.x, origin.y + event.y},
+  opener(std::move(menu), {origin.x + pressPoint_.x, origin.y + pressPoint_.y},
          [this, items, row, modifiers](int32_t index) {
            if (index < 0 || static_cast<size_t>(index) >= items.size() || !items[static_cast<size_t>(index)].enabled)
              return;
@@ -176,6 +176,7 @@ ViewSize ListView::GetSize() { return scroller_->ContentSize(); }
 void ListView::MouseDown(const MouseEvent& event) {
   View::MouseDown(event);
   if (scroller_->MouseDown(event)) return;
+  pressPoint_ = event.Where();
   Point content = scroller_->ToContent(event.Where());
   MouseEvent local = event;
   local.x = content.x;

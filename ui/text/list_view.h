@@ -70,6 +70,7 @@ class ListView : public View {
 
   std::unique_ptr<Scroller> scroller_;
   std::unique_ptr<RowList> rows_;
+  Point pressPoint_;  // owner coordinates: where a context menu opens
 };
 
 // A list view of class T (ListView or one derived from it), unselected.
