@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "base/error.h"
+#include "ui/draw/font_registry.h"
 #include "ui/text/text_editor.h"
 #include "ui/view/key_codes.h"
 

@@ -248,7 +248,7 @@ void RowList::Draw(Canvas& canvas, const Rect& update) const {
   last = std::min<int64_t>(last, RowCount() - 1);
   for (int32_t row = first; row <= last; ++row) {
     uint32_t state = (IsSelected(row) ? LookSelected : 0) | (row == highlighted_ ? LookPressed : 0) |
-                     ((row & 1) ? LookAlternate : 0);
+                     ((alternateRows && (row & 1)) ? LookAlternate : 0);
     onDrawRow(canvas, RowRect(row), row, state);
   }
 }

@@ -71,7 +71,10 @@ class RowList {
   void Draw(Canvas& canvas, const Rect& update) const;
 
   std::function<void(const Rect&)> onRepaint;
-  // state: LookSelected, LookPressed for the highlighted row, LookAlternate for odd rows.
+  // Odd rows drawn in the second row colour; off by default, the plain rows are calmer.
+  bool alternateRows = false;
+  // state: LookSelected, LookPressed for the highlighted row, LookAlternate for odd
+  // rows when alternateRows is on.
   std::function<void(Canvas&, const Rect& rect, int32_t row, uint32_t state)> onDrawRow;
   // kind: 1 acted, 3 selection changed (row -1), 5 opened, 7 Return.
   std::function<void(uint32_t kind, int32_t row, uint32_t modifiers)> onAction;
