@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         editor.Replace(a, a + n, data + std::min(i, size), 0);
         break;
       case 3: {
-        uint8_t bytes[3] = {' ', '\r', '/'};
+        uint8_t bytes[4] = {' ', '\r', '/', ' '};
         editor.SetSelection(static_cast<int64_t>(a), static_cast<int64_t>(std::min(a + n, length)));
         editor.ReplaceSelection(bytes + (n % 3), 1 + (n % 2));
         break;

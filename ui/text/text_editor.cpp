@@ -129,6 +129,16 @@ void TextEditor::Relayout(size_t changeStart, size_t oldEnd, size_t newEnd) {
   int64_t delta = static_cast<int64_t>(newEnd) - static_cast<int64_t>(oldEnd);
   size_t line = LineOf(changeStart);
   size_t first = line > 0 ? line - 1 : 0;
+  // A line's break looks at its fitting characters and the one after them, which on
+  // narrow frames can lie lines further on: every earlier line that looked as far as
+  // the change is laid out again too.
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text_.data());
+  while (first > 0) {
+    size_t s = starts_[first - 1];
+    size_t fitted = TextFit(fontId_, bytes + s, text_.size() - s, RectWidth(frame_)).count;
+    if (s + fitted + 1 <= changeStart) break;
+    --first;
+  }
   std::vector<uint32_t> old;
   old.swap(starts_);
   starts_.assign(old.begin(), old.begin() + static_cast<ptrdiff_t>(first) + 1);
