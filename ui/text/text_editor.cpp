@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/error.h"
 #include "ui/draw/font_registry.h"
@@ -135,8 +136,12 @@ void TextEditor::Relayout(size_t changeStart, size_t oldEnd, size_t newEnd) {
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text_.data());
   while (first > 0) {
     size_t s = starts_[first - 1];
-    size_t fitted = TextFit(fontId_, bytes + s, text_.size() - s, RectWidth(frame_)).count;
-    if (s + fitted + 1 <= changeStart) break;
+    // A carriage return that fits ends what the break looks at.
+    const void* cr = std::memchr(bytes + s, '\r', text_.size() - s);
+    size_t limit = cr ? static_cast<size_t>(static_cast<const uint8_t*>(cr) - bytes) + 1 : text_.size();
+    size_t fitted = TextFit(fontId_, bytes + s, limit - s, RectWidth(frame_)).count;
+    size_t examinedEnd = (cr && s + fitted == limit) ? limit : s + fitted + 1;
+    if (examinedEnd <= changeStart) break;
     --first;
   }
   std::vector<uint32_t> old;

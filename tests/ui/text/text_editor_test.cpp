@@ -125,6 +125,27 @@ TEST(TextEditor, EditsKeepTheLineTableEqualToAFullLayout) {
   }
 }
 
+TEST(TextEditor, NarrowFramesKeepTheLineTableThroughManyEdits) {
+  // Two or three characters a line: a break looks into the lines after it.
+  for (int32_t width : {6, 14, 20}) {
+    TextEditor editor = MakeEditor("", width);
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    static const char alphabet[] = "ab /\r";
+    for (int i = 0; i < 400; ++i) {
+      size_t at = editor.Length() ? next() % (editor.Length() + 1) : 0;
+      if (next() % 3 == 0) {
+        editor.Replace(at, at + next() % 4, nullptr, 0);
+      } else {
+        uint8_t c = static_cast<uint8_t>(alphabet[next() % 5]);
+        editor.Insert(at, &c, 1);
+      }
+      ASSERT_EQ(editor.LineStarts(), BuildLineStarts(FontIdFixedSmall, Bytes(editor.Text()), editor.Length(), width))
+          << "width " << width << " edit " << i;
+    }
+  }
+}
+
 TEST(TextEditor, AnEditRepaintsOnlyItsLinesWhenTheCountStays) {
   std::string text;
   for (int i = 0; i < 100; ++i) text += "line\r";
