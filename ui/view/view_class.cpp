@@ -33,9 +33,16 @@ std::vector<const ViewClass*>& Registered() {
   return list;
 }
 
+std::vector<const ViewClass*>& StandIns() {
+  static std::vector<const ViewClass*> list;
+  return list;
+}
+
 }  // namespace
 
 const ViewClass* LookupViewClass(uint32_t code) {
+  for (const ViewClass* standIn : StandIns())
+    if (standIn->code == code) return standIn;
   auto it = std::lower_bound(BuiltInClasses.begin(), BuiltInClasses.end(), code,
                              [](const BuiltIn& entry, uint32_t wanted) { return entry.code < wanted; });
   if (it != BuiltInClasses.end() && it->code == code) return &it->get();
@@ -57,7 +64,15 @@ void RegisterViewClass(const ViewClass* viewClass) {
   Registered().push_back(viewClass);
 }
 
-void ClearRegisteredViewClasses() { Registered().clear(); }
+void StandInViewClass(const ViewClass* viewClass) {
+  if (!viewClass || !viewClass->make) RaiseError(ErrInvalidValue);
+  StandIns().push_back(viewClass);
+}
+
+void ClearRegisteredViewClasses() {
+  Registered().clear();
+  StandIns().clear();
+}
 
 }  // namespace tandrel
 
