@@ -12,6 +12,7 @@
 #include "base/file_location.h"
 #include "base/file_types.h"
 #include "base/pstring.h"
+#include "ui/look/appearance_choice.h"
 
 namespace tandrel {
 
@@ -35,7 +36,7 @@ PString TypeName(const PString& name) {
 }  // namespace
 
 void SaveSettings(Application& app) {
-  std::vector<uint8_t> bytes = BuildSettingsFile(app, {});
+  std::vector<uint8_t> bytes = BuildSettingsFile(app, SaveAppearanceChoice());
   PString finalName = PString::From(SettingsFileName);
   // One temporary name per process, so that two copies never write into each other's.
   PString temporaryName = PString::From(std::string(SettingsFileName) + "." + std::to_string(getpid()) + ".new");
@@ -58,15 +59,18 @@ void SaveSettings(Application& app) {
 
 void LoadSettings(Application& app) {
   PString name = PString::From(SettingsFileName);
+  std::vector<uint8_t> appearance;
   try {
     OpenFile file(FileOpen(FileLocationProgram, nullptr, 0, name.Ref(), FileFlagRead));
     size_t length = SettingsReadLimit;
     MemBlock block = FileRead(file.get(), 0, &length, 0);
     if (!block) return;
-    ApplySettingsFile(app, std::vector<uint8_t>(block.get(), block.get() + length), nullptr);
+    ApplySettingsFile(app, std::vector<uint8_t>(block.get(), block.get() + length), &appearance);
   } catch (const SError&) {
     // No file, or one that cannot be read: the defaults stay.
   }
+  // Shows its own errors; the built-in appearance then stays.
+  LoadAppearanceChoice(appearance.data(), appearance.size());
 }
 
 }  // namespace tandrel
