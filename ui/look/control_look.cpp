@@ -91,11 +91,12 @@ Rect PlainButton(Canvas& canvas, const Rect& rect, uint32_t group) {
   return face;
 }
 
-// The default button's 3-pixel ring, outermost first.
-Rect DefaultRing(Canvas& canvas, const Rect& rect) {
-  CutRing(canvas, rect, 50);
-  Frame(canvas, Inset(rect, 1), 51);
-  Frame(canvas, Inset(rect, 2), 52);
+// The default button's 3-pixel ring, outermost first; in a window in the background
+// it is drawn in the quiet dimmed shades instead of the accent.
+Rect DefaultRing(Canvas& canvas, const Rect& rect, bool inactive) {
+  CutRing(canvas, rect, inactive ? 48 : 50);
+  Frame(canvas, Inset(rect, 1), inactive ? 47 : 51);
+  Frame(canvas, Inset(rect, 2), inactive ? 46 : 52);
   return Inset(rect, 3);
 }
 
@@ -128,8 +129,10 @@ Rect DrawButton(Canvas& canvas, const Rect& rect, uint32_t state) {
     DrawPart(canvas, rect, part);
     face = rect;
   } else {
-    Rect body = (state & LookDefault) ? DefaultRing(canvas, rect) : rect;
+    Rect body = (state & LookDefault) ? DefaultRing(canvas, rect, (state & LookInactive) != 0) : rect;
     face = PlainButton(canvas, body, ButtonGroup(state));
+    // Under the pointer an idle button's outline takes the hover tint.
+    if ((state & LookHovered) && StateIndex(state) == 0) CutRing(canvas, body, 26);
   }
   CanvasSetColour(&canvas, pen);
   return face;

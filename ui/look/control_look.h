@@ -13,7 +13,8 @@
 
 namespace tandrel {
 
-// Push button (LookPressed, LookDisabled, LookDefault): the face left for the title.
+// Push button (LookPressed, LookDisabled, LookDefault, LookHovered, LookInactive for
+// a button of a window in the background): the face left for the title.
 Rect DrawButton(Canvas& canvas, const Rect& rect, uint32_t state);
 // The colour of a push button's (or pop-up button's) title in that state.
 uint32_t ButtonTextColour(uint32_t state);

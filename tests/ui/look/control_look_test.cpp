@@ -46,6 +46,16 @@ TEST(ControlLook, ButtonStatesUseTheirColourGroups) {
   }
 }
 
+TEST(ControlLook, DefaultRingFollowsTheWindowsFocus) {
+  OwnedCanvas canvas = CanvasCreate(60, 30);
+  DrawButton(*canvas, Rect{0, 0, 60, 30}, LookDefault);
+  EXPECT_EQ(CanvasPixelAt(canvas.get(), 30, 0), LookColour(50));
+  DrawButton(*canvas, Rect{0, 0, 60, 30}, LookDefault | LookInactive);
+  EXPECT_EQ(CanvasPixelAt(canvas.get(), 30, 0), LookColour(48));
+  DrawButton(*canvas, Rect{0, 0, 60, 30}, LookHovered);
+  EXPECT_EQ(CanvasPixelAt(canvas.get(), 30, 0), LookColour(26));
+}
+
 TEST(ControlLook, PartImagesReplaceThePlainLook) {
   PartSpec idle;
   idle.width = idle.height = 3;
