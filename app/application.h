@@ -9,6 +9,7 @@
 
 #include "app/address_book.h"
 #include "app/address_book_commands.h"
+#include "app/call.h"
 #include "base/file_item.h"
 #include "base/memory.h"
 #include "base/pstring.h"
@@ -83,6 +84,8 @@ struct Application {
   OwnedPortMapper portMapper;  // StartPortMapping replaces it
   // Grows by one per accepted connection; starts at a random value (start-up).
   uint32_t connectionCounter = 0;
+  // How long a call may take to finish its handshake (not kept in the settings file).
+  uint32_t handshakeTimeoutMs = CallHandshakeTimeoutMs;
 
   uint32_t port = 10200;
   uint32_t rate = 11025;

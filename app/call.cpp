@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <memory>
 
 #include "app/address_book.h"
@@ -12,6 +13,7 @@
 #include "app/chat.h"
 #include "base/char_class.h"
 #include "base/error_report.h"
+#include "base/timer.h"
 #include "net/net_address.h"
 #include "net/random_pool.h"
 #include "net/txp_message.h"
@@ -58,8 +60,25 @@ void PlayRing(const Application& app) {
   }
 }
 
+// A call still shaking hands when its time is up ends as a failed handshake: it is
+// closed and the error raised for the dispatch guard to show. A transport that failed
+// already has told its own error.
+void HandshakeTimedOut(void* context, Timer*) {
+  Call& call = *static_cast<Call*>(context);
+  if (call.becameReady) return;
+  bool reported = TxpState(call.transport) == TxpDead;
+  CloseCall(*call.app, &call);
+  if (!reported) RaiseError(ErrNetTimedOut);
+}
+
+void StartHandshakeTimer(Call& call) {
+  call.handshakeTimer = TimerStart(HandshakeTimedOut, &call, call.app->handshakeTimeoutMs, false);
+}
+
 void CallBecameReady(Application& app, Call& call) {
   call.becameReady = true;
+  TimerDestroy(call.handshakeTimer);
+  call.handshakeTimer = nullptr;
   if (!call.outgoing) PlayRing(app);
   SendUserName(app, call);
   SendAudioFormat(app, call);
@@ -69,6 +88,7 @@ void CallBecameReady(Application& app, Call& call) {
 }  // namespace
 
 Call::~Call() {
+  TimerDestroy(handshakeTimer);
   SoundCloseOutput(output);
   TxpDestroy(transport);
   SocketDestroy(socket);
@@ -125,6 +145,7 @@ Call* PlaceCall(Application& app, const char* display, size_t displayLength, con
   TxpSetMaxMessage(call->transport, CallMaxMessage);
   TxpSetLogin(call->transport, login ? login : "", login ? loginLength : 0, key);
   TxpStart(call->transport, true);
+  StartHandshakeTimer(*call);
   SocketConnect(call->socket, target.Chars(), target.Length(), true);
 
   app.calls.push_back(std::move(call));
@@ -161,6 +182,7 @@ void AcceptCalls(void* context, AsyncSocket* listener, SocketEvent event) {
     TxpSetLoginCallback(call->transport, LoginCheck, call.get());
     TxpSetMaxMessage(call->transport, CallMaxMessage);
     TxpStart(call->transport, false);
+    StartHandshakeTimer(*call);
     app.calls.push_back(std::move(call));
   }
 }
@@ -196,19 +218,21 @@ void CallSocketHandler(void* context, AsyncSocket* socket, SocketEvent) {
     size_t length;
     uint32_t type;
     bool reply;
+    // The messages behind one whose handling fails are already read from the socket:
+    // no later event would bring them back, so they are handled all the same, and the
+    // first failure is raised once they are through.
+    std::exception_ptr failure;
     while (const uint8_t* payload = TxpReceive(call.transport, &length, &type, nullptr, &reply)) {
       if (!reply) {
         try {
           DispatchMessage(app, call, type, payload, length);
         } catch (...) {
-          // A message whose handling failed is let go all the same, or every later
-          // receive on this call would fail while it is held.
-          TxpRelease(call.transport);
-          throw;
+          if (!failure) failure = std::current_exception();
         }
       }
       TxpRelease(call.transport);
     }
+    if (failure) std::rethrow_exception(failure);
     return;
   }
   // A hang-up is no news once the call was up, nor for a caller we never asked for.

@@ -17,6 +17,7 @@ namespace tandrel {
 struct Application;
 class AddressBook;
 struct SoundOutput;
+struct Timer;
 struct Window;
 
 // Messages of a call may be up to 1 MiB.
@@ -26,6 +27,10 @@ constexpr uint32_t CallProtocolId = 0x254E464F;
 constexpr uint8_t CallProtocolVersion = 1;
 // The port dialled when an address names none, whatever the own listening port is.
 constexpr uint16_t CallDefaultPort = 10200;
+// A connection that has not finished its handshake this long after it was accepted
+// or placed is closed as a failed one, so that idle connections cannot hold the
+// program's descriptors.
+constexpr uint32_t CallHandshakeTimeoutMs = 30000;
 
 struct Call {
   explicit Call(Application& owner) : app(&owner) {}
@@ -37,6 +42,7 @@ struct Call {
   AsyncSocket* socket = nullptr;       // owned; its callback is CallSocketHandler
   TxpConnection* transport = nullptr;  // owned; borrows the socket
   SoundOutput* output = nullptr;       // owned; opened by the peer's audio format
+  Timer* handshakeTimer = nullptr;     // owned; ends the call if it is not ready in time
   Window* callWindow = nullptr;
   uint32_t peerRate = 0;
   uint32_t prefill = 0;

@@ -150,6 +150,7 @@ void PeerSession::Start() {
     TxpSetMaxMessage(call.transport, CallMaxMessage);
     TxpSetLogin(call.transport, options_.login.data(), options_.login.size(), key.key);
     TxpStart(call.transport, true);
+    Schedule(MonotonicMillis() + options_.handshakeTimeoutMs, call, DueKind::HandshakeTimeout);
     SocketConnect(call.socket, dial.Chars(), dial.Length(), true);
   }
 }
@@ -189,6 +190,7 @@ void PeerSession::AcceptPending(AsyncSocket* listener) {
     TxpSetLoginCallback(call->transport, LoginEvent, call.get());
     TxpSetMaxMessage(call->transport, CallMaxMessage);
     TxpStart(call->transport, false);
+    Schedule(MonotonicMillis() + options_.handshakeTimeoutMs, *call, DueKind::HandshakeTimeout);
     calls_.emplace(call->serial, std::move(call));
   }
 }
@@ -362,6 +364,19 @@ void PeerSession::HangUp(PeerCall& call) {
   Schedule(MonotonicMillis() + HangUpGraceMs, call, DueKind::ForceEnd);
 }
 
+// A call still shaking hands when its time is up ends as a failed handshake, as the
+// program ends it. A transport that failed has printed its own error already, and a
+// call being hung up ends by its own schedule.
+void PeerSession::HandshakeTimedOut(PeerCall& call) {
+  if (call.becameReady || call.hangingUp) return;
+  if (!call.errorShown && TxpState(call.transport) != TxpDead) {
+    call.errorShown = true;
+    failed_ = true;
+    PrintErrorEvent(SError{ErrNetTimedOut, nullptr, 0, 0, 0});
+  }
+  EndCall(call, ErrNetTimedOut);
+}
+
 void PeerSession::EndCall(PeerCall& call, ErrorCode reason) {
   PrintClosedEvent(reason);
   totals_.sentPackets += call.counts.sentPackets;
@@ -415,6 +430,9 @@ void PeerSession::RunDue() {
         break;
       case DueKind::ForceEnd:
         EndCall(call, ErrNetLocalClosed);
+        break;
+      case DueKind::HandshakeTimeout:
+        HandshakeTimedOut(call);
         break;
     }
   }

@@ -23,7 +23,7 @@ constexpr uint32_t FrameKindMask = 0x07C00000;
 constexpr uint32_t FrameKindThin = 0x02800000;
 
 // The frame parts, numbered as the window layer hit-tests them.
-enum FramePart : int {
+enum FramePartNumber : int {
   FramePartNone = 0,
   FramePartContent = 1,
   FramePartFrame = 2,
