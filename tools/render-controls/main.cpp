@@ -14,7 +14,7 @@
 #include "ui/controls/group_box.h"
 #include "ui/controls/hot_key_field.h"
 #include "ui/controls/label.h"
-#include "ui/controls/password_field.h"
+#include "ui/text/password_field.h"
 #include "ui/controls/popup_button.h"
 #include "ui/controls/progress_bar.h"
 #include "ui/controls/push_button.h"
@@ -121,8 +121,7 @@ void Build(ContainerView& root) {
   focusedKey->keyCode = KeyA + 19;
   focusedKey->modifiers = ModControl | ModAlt;
   root.SetFocusChild(focusedKey);
-  PasswordField* password = CreatePasswordField(o, {420, y, 580, y + 26}, OptionVisible);
-  SetPasswordText(password, U("secret"), 6);
+  CreatePasswordField(o, {420, y, 580, y + 26}, OptionVisible)->SetStored(true);
 
   y = 312;
   CreateSeparator(o, {12, y, 588, y + 4}, OptionVisible);

@@ -7,14 +7,11 @@
 #include "ui/look/control_look.h"
 #include "ui/look/part_drawing.h"
 #include "ui/view/key_codes.h"
-#include "ui/view/key_name.h"
 #include "ui/view/view_owner.h"
 
 namespace tandrel {
 
 namespace {
-
-constexpr size_t NameCapacity = 96;
 
 bool IsModifierKey(uint16_t code) { return code >= KeyCapsLock && code <= KeyRightCommand; }
 
@@ -36,11 +33,11 @@ const ViewClass& HotKeyField::Class() {
 
 void HotKeyField::Destroy() { keyMenu.reset(); }
 
-size_t HotKeyField::ShownName(char* buffer, size_t capacity) const {
-  size_t n = KeyName(keyCode, modifiers, buffer, capacity, 0);
-  if (TextWidth(0, reinterpret_cast<const uint8_t*>(buffer), n) > RectWidth(frame) - 8)
-    n = KeyName(keyCode, modifiers, buffer, capacity, KeyNameShort);
-  return n;
+std::string HotKeyField::ShownName() const {
+  std::string name = KeyName(keyCode, modifiers, 0);
+  if (TextWidth(0, reinterpret_cast<const uint8_t*>(name.data()), name.size()) > RectWidth(frame) - 8)
+    name = KeyName(keyCode, modifiers, KeyNameShort);
+  return name;
 }
 
 void HotKeyField::Draw(Canvas& canvas, const Rect&, uint32_t) {
@@ -49,11 +46,10 @@ void HotKeyField::Draw(Canvas& canvas, const Rect&, uint32_t) {
   // The field's own background, which the scheme keeps apart from the text colour.
   FillElement(canvas, DrawTextFieldFrame(canvas, frame, state), 10);
   if (!keyCode) return;
-  char name[NameCapacity];
-  size_t n = ShownName(name, sizeof name);
+  std::string name = ShownName();
   Rect inside{frame.left + 4, frame.top + 4, frame.right - 4, frame.bottom - 4};
   CanvasSetColour(&canvas, LookColour((state & LookDisabled) ? 7 : 11));
-  DrawTextTruncated(&canvas, 0u, inside, reinterpret_cast<const uint8_t*>(name), n, TextAlignCentre | TextAlignMiddle);
+  DrawTextTruncated(&canvas, 0u, inside, reinterpret_cast<const uint8_t*>(name.data()), name.size(), TextAlignCentre | TextAlignMiddle);
 }
 
 void HotKeyField::KeyDown(const KeyEvent& event) {
@@ -76,8 +72,8 @@ void HotKeyField::MouseDown(const MouseEvent& event) {
 void HotKeyField::OpenKeyMenu(const MouseEvent& screenEvent) {
   keyMenu = MakeControlMenu([this](const ViewNotice& notice) { MenuChoice(notice); }, 0);
   for (uint16_t code = 0x10; code <= 0xBF; ++code) {
-    const char* name = KeyCodeName(code);
-    if (!name) continue;
+    std::string name = KeyName(code, 0, KeyNameOmitUnknown);
+    if (name.empty()) continue;
     keyMenu->AddItem({HotKeyMenuKey, code, code == keyCode ? MenuItemChecked : 0u, 0, name});
   }
   keyMenu->AddSeparator();
@@ -91,7 +87,7 @@ void HotKeyField::MenuChoice(const ViewNotice& notice) {
   if (keyMenu) keyMenu->Close();
   if (notice.kind != NoticeAction) return;
   uint32_t value = static_cast<uint32_t>(notice.argument2);
-  if (notice.command == HotKeyMenuKey && KeyCodeName(static_cast<uint16_t>(value)))
+  if (notice.command == HotKeyMenuKey && !KeyName(static_cast<uint16_t>(value), 0, KeyNameOmitUnknown).empty())
     keyCode = static_cast<uint16_t>(value);
   else if (notice.command == HotKeyMenuModifier)
     modifiers ^= value & HotKeyModifierMask;

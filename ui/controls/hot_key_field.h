@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ui/controls/control_menu.h"
 #include "ui/view/view.h"
@@ -26,7 +27,7 @@ class HotKeyField : public View {
 
   // The name as drawn: long prefixes, or the short ones when the long text is wider
   // than the field less 8 pixels.
-  size_t ShownName(char* buffer, size_t capacity) const;
+  std::string ShownName() const;
   // Builds and opens the key menu at a screen point; for the context click.
   void OpenKeyMenu(const MouseEvent& screenEvent);
 

@@ -8,6 +8,7 @@
 #include "ui/controls/label.h"
 #include "ui/controls/push_button.h"
 #include "ui/controls/standard_icon.h"
+#include "ui/text/text_field.h"
 #include "ui/view/container_view.h"
 #include "ui/view/view.h"
 
@@ -22,13 +23,14 @@ struct BuiltIn {
   uint32_t code;
   ClassGetter get;
 };
-constexpr std::array<BuiltIn, 7> BuiltInClasses{{
+constexpr std::array<BuiltIn, 8> BuiltInClasses{{
     {FourCC("BUTN"), &PushButton::Class},
     {FourCC("HOLD"), &PlaceholderView::Class},
     {FourCC("KLBL"), &ConstLabel::Class},
     {FourCC("KNTR"), &ContainerView::Class},
     {FourCC("LABL"), &Label::Class},
     {FourCC("SIKN"), &StandardIcon::Class},
+    {FourCC("TXTS"), &TextField::Class},
     {FourCC("VUU!"), &View::Class},
 }};
 static_assert(std::is_sorted(BuiltInClasses.begin(), BuiltInClasses.end(),

@@ -1,4 +1,4 @@
-// Key names and the hot-key field: typed keys, modifiers alone, the key menu.
+// The hot-key field: typed keys, modifiers alone, the key menu.
 #include "ui/controls/hot_key_field.h"
 
 #include <gtest/gtest.h>
@@ -7,39 +7,11 @@
 
 #include "tests/ui/controls/control_fixture.h"
 #include "ui/view/key_codes.h"
-#include "ui/view/key_name.h"
 
 namespace tandrel {
 namespace {
 
 using testing::ControlTest;
-
-std::string Name(uint16_t key, uint32_t modifiers, uint32_t options = 0, size_t capacity = 96) {
-  char buffer[96];
-  return std::string(buffer, KeyName(key, modifiers, buffer, capacity, options));
-}
-
-TEST(KeyName, PrefixesInTheirOrderLongOrShort) {
-  struct Case {
-    uint16_t key;
-    uint32_t modifiers, options;
-    const char* text;
-  } cases[] = {
-      {KeyF1 + 4, ModShift, 0, "Shift-F5"},
-      {KeyF1 + 4, ModShift, KeyNameShort, "Shft-F5"},
-      {KeyA, ModCommand | ModControl | ModAlt | ModShift | ModCapsLock, 0, "Command-Control-Alt-Shift-CapsLock-A"},
-      {KeyA, ModCommand | ModControl | ModAlt | ModShift | ModCapsLock, KeyNameShort, "Cmd-Ctl-Alt-Shft-Caps-A"},
-      {KeyPad0 + 7, ModControl, KeyNameShort, "Ctl-Keypad 7"},
-      {KeySpace, 0, 0, "Space"},
-      {0xC7, 0, 0, "F24"},
-      {0x22, ModAlt, 0, "Alt-Unknown"},
-      {0x22, ModAlt, KeyNameNothingElse, ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Name(c.key, c.modifiers, c.options), c.text);
-  EXPECT_EQ(Name(KeyF1, ModShift, 0, 4), "Shif");  // cut at the buffer's end
-  EXPECT_STREQ(KeyCodeName(0xBF), "F16");
-  EXPECT_EQ(KeyCodeName(0xC8), nullptr);
-}
 
 class HotKeyFieldTest : public ControlTest {
  protected:
@@ -63,12 +35,11 @@ TEST_F(HotKeyFieldTest, IgnoresAModifierAloneButRecordsShiftF5) {
   EXPECT_EQ(field->keyCode, KeyF1 + 4);
   EXPECT_TRUE(notices.empty());
 
-  char name[96];
-  EXPECT_EQ(std::string(name, field->ShownName(name, sizeof name)), "Shift-F5");
+  EXPECT_EQ(field->ShownName(), "Shift-F5");
   // A narrow field takes the short prefixes.
   field->modifiers = ModCommand | ModControl | ModShift;
   SetFrame(field, {20, 20, 80, 46});
-  EXPECT_EQ(std::string(name, field->ShownName(name, sizeof name)), "Cmd-Ctl-Shft-F5");
+  EXPECT_EQ(field->ShownName(), "Cmd-Ctl-Shft-F5");
 }
 
 TEST_F(HotKeyFieldTest, TheKeyMenuSetsTheKeyAndTogglesModifiers) {
@@ -85,7 +56,10 @@ TEST_F(HotKeyFieldTest, TheKeyMenuSetsTheKeyAndTogglesModifiers) {
     if (menu->Item(i).command == HotKeyMenuKey) ++keys;
     if (menu->Item(i).flags & MenuItemChecked) ++checked;
   }
-  EXPECT_EQ(keys, 18u + 10 + 26 + 11 + 3 + 8 + 5 + 9 + 16);
+  size_t named = 0;
+  for (uint16_t code = 0x10; code <= 0xBF; ++code) named += !KeyName(code, 0, KeyNameOmitUnknown).empty();
+  EXPECT_EQ(keys, named);
+  EXPECT_GT(keys, 90u);
   EXPECT_EQ(checked, 1u);
   size_t n = menu->ItemCount();
   EXPECT_EQ(menu->Item(n - 7).flags & MenuItemSeparator, MenuItemSeparator);

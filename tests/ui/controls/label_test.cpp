@@ -1,4 +1,4 @@
-// Labels' text and their copy menu; password fields' keys and dots.
+// Labels' text and their copy menu.
 #include "ui/controls/label.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,6 @@
 #include "tests/support/raised_code.h"
 #include "tests/ui/controls/control_fixture.h"
 #include "ui/controls/control_state.h"
-#include "ui/controls/password_field.h"
 #include "ui/look/appearance.h"
 #include "ui/view/key_codes.h"
 
@@ -72,36 +71,6 @@ TEST_F(LabelTest, ARightClickOffersTheTextForCopying) {
   SetLabelText(label, nullptr, 0, 0);
   screen.Click(At(w, 20, 20), 1, ModControl);
   EXPECT_EQ(label->copyMenu, nullptr);
-}
-
-TEST_F(LabelTest, APasswordFieldKeepsSixtyFourBytesAndClears) {
-  Window* w = MakeWindow({100, 100, 400, 300});
-  PasswordField* field = CreatePasswordField(&Root(w), {10, 10, 200, 36}, OptionVisible);
-  Root(w).SetFocusChild(field);
-  for (int i = 0; i < 65; ++i) screen.KeyDown(KeyA, 'a');
-  size_t count = 0;
-  GetPasswordText(field, &count);
-  EXPECT_EQ(count, 64u);  // the 65th is ignored
-  EXPECT_EQ(field->DotsShown(), (190u - 16) / 8);
-  screen.KeyDown(KeyBackspace, 8);
-  GetPasswordText(field, &count);
-  EXPECT_EQ(count, 0u);
-  EXPECT_EQ(field->bytes[0], 0);  // wiped
-
-  SetPasswordStored(field);
-  EXPECT_TRUE(IsPasswordStored(field));
-  screen.KeyDown(KeyA + 1, 'b');  // typing replaces the stored password
-  EXPECT_FALSE(IsPasswordStored(field));
-  GetPasswordText(field, &count);
-  EXPECT_EQ(count, 1u);
-  clipboard = "secret";
-  screen.KeyDown(KeyA + ('V' - 'A'), 'v', ModControl);
-  const uint8_t* bytes = GetPasswordText(field, &count);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), count), "secret");
-  screen.KeyDown(KeyA + ('C' - 'A'), 'c', ModControl);  // other combinations: ignored
-  GetPasswordText(field, &count);
-  EXPECT_EQ(count, 6u);
-  EXPECT_TRUE(notices.empty());
 }
 
 }  // namespace
