@@ -19,6 +19,7 @@
 #include "net/random_pool.h"
 #include "sound/sound_input.h"
 #include "sound/sound_startup.h"
+#include "ui/look/appearance_look.h"
 
 namespace tandrel {
 
@@ -63,6 +64,8 @@ void RequestQuit(Application& app) {
 void AppCreate(Application& app) {
   SocketLayerInit();
   SoundStartup();
+  // Before any window and before the settings, whose appearance choice may replace it.
+  InstallAppearanceLook();
   app.quitHandler = SaveAndStopLoop;
   app.connectionCounter = Random32();
   RemoveStaleSaves();
