@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "base/error.h"
+#include "ui/controls/label.h"
+#include "ui/controls/push_button.h"
+#include "ui/controls/standard_icon.h"
 #include "ui/view/container_view.h"
 #include "ui/view/view.h"
 
@@ -19,8 +22,13 @@ struct BuiltIn {
   uint32_t code;
   ClassGetter get;
 };
-constexpr std::array<BuiltIn, 2> BuiltInClasses{{
+constexpr std::array<BuiltIn, 7> BuiltInClasses{{
+    {FourCC("BUTN"), &PushButton::Class},
+    {FourCC("HOLD"), &PlaceholderView::Class},
+    {FourCC("KLBL"), &ConstLabel::Class},
     {FourCC("KNTR"), &ContainerView::Class},
+    {FourCC("LABL"), &Label::Class},
+    {FourCC("SIKN"), &StandardIcon::Class},
     {FourCC("VUU!"), &View::Class},
 }};
 static_assert(std::is_sorted(BuiltInClasses.begin(), BuiltInClasses.end(),

@@ -1,0 +1,108 @@
+// Labels' text and their copy menu; password fields' keys and dots.
+#include "ui/controls/label.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/raised_code.h"
+#include "tests/ui/controls/control_fixture.h"
+#include "ui/controls/control_state.h"
+#include "ui/controls/password_field.h"
+#include "ui/look/appearance.h"
+#include "ui/view/key_codes.h"
+
+namespace tandrel {
+namespace {
+
+using testing::ControlTest;
+using testing::RaisedCode;
+
+std::string clipboard;
+void PutClipboard(const uint8_t* text, size_t length) { clipboard.assign(reinterpret_cast<const char*>(text), length); }
+size_t GetClipboard(uint8_t* buffer, size_t capacity) {
+  size_t n = std::min(capacity, clipboard.size());
+  std::copy_n(clipboard.begin(), n, buffer);
+  return n;
+}
+
+class LabelTest : public ControlTest {
+ protected:
+  LabelTest() { SetControlClipboard(&PutClipboard, &GetClipboard); }
+  ~LabelTest() override { SetControlClipboard(nullptr, nullptr); }
+  const uint8_t* U(const char* s) { return reinterpret_cast<const uint8_t*>(s); }
+};
+
+TEST_F(LabelTest, SettingTheSameTextRepaintsNothing) {
+  Window* w = MakeWindow({100, 100, 400, 300});
+  Label* label = CreateLabel(&Root(w), {10, 10, 200, 40}, OptionVisible, U("Hello"), 5, 0, 0);
+  screen.Settle();
+  SetLabelText(label, U("Hello"), 5, 0);
+  EXPECT_FALSE(PlatformTakePending(w->platform).any);
+  SetLabelText(label, U("Hello there"), 11, 0);
+  EXPECT_TRUE(PlatformTakePending(w->platform).any);
+  SetLabelText(label, U("x"), 0, 0);
+  EXPECT_TRUE(label->owned.empty());
+  EXPECT_EQ(ErrorCode{ErrInvalidValue}, RaisedCode([&] { SetLabelText(nullptr, U("x"), 1, 0); }));
+
+  // Text is drawn in the label colour.
+  SetLabelText(label, U("MMMM"), 4, 0);
+  screen.Settle();
+  bool ink = false;
+  for (int32_t x = 10; x < 40; ++x)
+    for (int32_t y = 10; y < 24; ++y)
+      if (ContentPixel(w, x, y) == LookColour(5)) ink = true;
+  EXPECT_TRUE(ink);
+}
+
+TEST_F(LabelTest, ARightClickOffersTheTextForCopying) {
+  Window* w = MakeWindow({100, 100, 400, 300});
+  Label* label = CreateLabel(&Root(w), {10, 10, 200, 40}, OptionVisible, U("10.0.0.1:10200"), 14, 0, 0);
+  screen.Click(At(w, 20, 20), 2);
+  auto* menu = dynamic_cast<ListedMenu*>(label->copyMenu.get());
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->ItemCount(), 1u);
+  EXPECT_EQ(menu->Item(0).text, "Copy Text To Clipboard");
+  EXPECT_EQ(menu->OpenedAt().left, At(w, 20, 20).x);
+  menu->Choose(0);
+  EXPECT_EQ(clipboard, "10.0.0.1:10200");
+  EXPECT_FALSE(menu->IsOpen());
+  // Control-click does the same; without text there is no menu.
+  label->copyMenu.reset();
+  SetLabelText(label, nullptr, 0, 0);
+  screen.Click(At(w, 20, 20), 1, ModControl);
+  EXPECT_EQ(label->copyMenu, nullptr);
+}
+
+TEST_F(LabelTest, APasswordFieldKeepsSixtyFourBytesAndClears) {
+  Window* w = MakeWindow({100, 100, 400, 300});
+  PasswordField* field = CreatePasswordField(&Root(w), {10, 10, 200, 36}, OptionVisible);
+  Root(w).SetFocusChild(field);
+  for (int i = 0; i < 65; ++i) screen.KeyDown(KeyA, 'a');
+  size_t count = 0;
+  GetPasswordText(field, &count);
+  EXPECT_EQ(count, 64u);  // the 65th is ignored
+  EXPECT_EQ(field->DotsShown(), (190u - 16) / 8);
+  screen.KeyDown(KeyBackspace, 8);
+  GetPasswordText(field, &count);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(field->bytes[0], 0);  // wiped
+
+  SetPasswordStored(field);
+  EXPECT_TRUE(IsPasswordStored(field));
+  screen.KeyDown(KeyA + 1, 'b');  // typing replaces the stored password
+  EXPECT_FALSE(IsPasswordStored(field));
+  GetPasswordText(field, &count);
+  EXPECT_EQ(count, 1u);
+  clipboard = "secret";
+  screen.KeyDown(KeyA + ('V' - 'A'), 'v', ModControl);
+  const uint8_t* bytes = GetPasswordText(field, &count);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), count), "secret");
+  screen.KeyDown(KeyA + ('C' - 'A'), 'c', ModControl);  // other combinations: ignored
+  GetPasswordText(field, &count);
+  EXPECT_EQ(count, 6u);
+  EXPECT_TRUE(notices.empty());
+}
+
+}  // namespace
+}  // namespace tandrel
