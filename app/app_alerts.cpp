@@ -6,6 +6,8 @@
 #include "app/commands.h"
 #include "base/alert_presenter.h"
 #include "base/pstring.h"
+#include "ui/view/key_codes.h"
+#include "ui/view/window.h"
 
 namespace tandrel {
 
@@ -69,6 +71,9 @@ void ShowUpnpOfferAlert() {
 void ShowAboutAlert(Application&) {
   AlertRequest request = Request("About Tandrel", "Tandrel 0.1\rPeer-to-peer voice calls.", IconAbout, false);
   SetButton(request, 0, "OK", CmdAboutOk);
+  // Escape dismisses it too, although it has two buttons.
+  request.buttons[0].key = KeyEscape;
+  request.buttons[0].keyModifiers = ShortcutKeyCode;
   SetButton(request, 1, "Go To Website", CmdAboutWebsite);
   PresentAlert(request);
 }

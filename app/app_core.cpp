@@ -10,6 +10,7 @@
 #include "app/port_mapping.h"
 #include "app/voice_path.h"
 #include "base/dispatch_guard.h"
+#include "ui/alert/alert_windows.h"
 #include "base/error_report.h"
 #include "base/exit_routine.h"
 #include "base/descriptor_limit.h"
@@ -202,6 +203,9 @@ int ProgramMain() {
   // Never destroyed: it lives until the process ends, after every other static.
   static Application& app = *new Application;
   runningApplication = &app;
+  // Every message becomes an alert window while a screen is up, and text on
+  // standard error where none could be opened.
+  InstallAlertWindows();
   try {
     AppCreate(app);
     AppStart(app);
