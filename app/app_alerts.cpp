@@ -7,7 +7,6 @@
 #include "base/alert_presenter.h"
 #include "base/pstring.h"
 #include "ui/view/key_codes.h"
-#include "ui/view/window.h"
 
 namespace tandrel {
 
@@ -73,7 +72,7 @@ void ShowAboutAlert(Application&) {
   SetButton(request, 0, "OK", CmdAboutOk);
   // Escape dismisses it too, although it has two buttons.
   request.buttons[0].key = KeyEscape;
-  request.buttons[0].keyModifiers = ShortcutKeyCode;
+  request.buttons[0].keyModifiers = 0x4000;  // the key is a key code
   SetButton(request, 1, "Go To Website", CmdAboutWebsite);
   PresentAlert(request);
 }

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   BackendWindowId errorId = screen.Focused();
   failures += !SaveWindow(screen, errorId, folder + "/error-alert.png");
 
-  const PString labels[] = {P("Save"), P("Cancel"), P("Don't Save"), P("Help")};
+  const PString labels[] = {P("Keep"), P("Cancel"), P("Discard"), P("Help")};
   const std::string text =
       "Do you want to keep the changes you made to the address book?\rYour changes will be lost if you "
       "don't keep them.";

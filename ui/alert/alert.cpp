@@ -91,7 +91,7 @@ class AlertContent : public ContainerView {
   void Draw(Canvas& canvas, const Rect& update, uint32_t extra) override {
     if (alert) {
       const AlertLayout& layout = alert->layout;
-      if (!IsEmpty(layout.icon)) DrawIcon(alert->icon, canvas, layout.icon);
+      if (!RectIsEmpty(layout.icon)) DrawIcon(alert->icon, canvas, layout.icon);
       CanvasSetColour(&canvas, LookColour(5));
       DrawTextWrapped(&canvas, alert->textStyle, layout.text, reinterpret_cast<const uint8_t*>(alert->text.data()),
                       alert->text.size(), 0);
@@ -268,10 +268,10 @@ Alert* ShowAlert(AlertCallback callback, Window* context, const AlertSpec* spec)
   content->alert = raw;
   content->keyOptions = 0;  // the alert's own keys decide
   for (int i = 0; i < layout.buttonCount; ++i) {
-    if (IsEmpty(layout.buttons[i])) continue;
+    if (RectIsEmpty(layout.buttons[i])) continue;
     const uint8_t* label = i == 0 && !labels[0] ? OkLabel : labels[i];
     const uint16_t labelStyle = i == 0 && !labels[0] ? 0 : spec->buttonStyles[i];
-    CreatePushButton(content, layout.buttons[i], OptionVisible | (i == 0 ? OptionDefaultButton : 0),
+    CreatePushButton(content, layout.buttons[i], OptionVisible | (i == 0 ? uint32_t{OptionDefaultButton} : 0u),
                      static_cast<uint32_t>(i + 1), label + 1, label[0], labelStyle, labelStyle);
   }
   PlatformInvalidateAll(alert->window->platform);

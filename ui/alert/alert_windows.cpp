@@ -1,5 +1,7 @@
 #include "ui/alert/alert_windows.h"
 
+#include <array>
+
 #include "ui/alert/alert.h"
 #include "ui/view/window.h"
 #include "ui/window/platform_window.h"

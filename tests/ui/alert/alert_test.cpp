@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "base/error_report.h"
 #include "tests/ui/screen_fixture.h"
 #include "ui/alert/alert_windows.h"
+#include "ui/draw/font_registry.h"
 #include "ui/draw/text_layout.h"
 #include "ui/view/key_codes.h"
 
@@ -57,8 +60,7 @@ class AlertTest : public testing::ScreenTest {
   }
 
   PString title = PString::From("Title");
-  PString labels[4] = {PString::From("Continue"), PString::From("Cancel"), PString::From("Discard Changes"),
-                       PString::From("?")};
+  PString labels[4] = {PString::From("Continue"), PString::From("No"), PString::From("Skip"), PString::From("?")};
   std::vector<ViewNotice> pressed;
 };
 
@@ -82,7 +84,7 @@ TEST_F(AlertTest, LayoutForOneToFourButtons) {
       EXPECT_EQ(layout.buttons[i], (Rect{right - LabelWidth(labels[i]), 70, right, 90})) << "button " << i + 1;
       right -= LabelWidth(labels[i]) + gap;
     }
-    for (int i = count; i < 4; ++i) EXPECT_TRUE(IsEmpty(layout.buttons[i]));
+    for (int i = count; i < 4; ++i) EXPECT_TRUE(RectIsEmpty(layout.buttons[i]));
   }
 }
 
@@ -91,7 +93,7 @@ TEST_F(AlertTest, LayoutEdges) {
   AlertSpec none = Spec(0, 0);
   AlertLayout alone = LayoutAlert(none, none.labels, none.text, none.textLength);
   EXPECT_EQ(alone.buttonCount, 1);
-  EXPECT_TRUE(IsEmpty(alone.icon));
+  EXPECT_TRUE(RectIsEmpty(alone.icon));
   EXPECT_EQ(alone.text.left, 10);
   EXPECT_EQ(alone.buttons[0], (Rect{132, 67, 208, 93}));  // 76 wide in 10..330
   // With flag 0x2 button 4 goes to the left edge; without button 4, button 3 does.
@@ -123,7 +125,7 @@ TEST_F(AlertTest, TextIsWrappedAndCutAtItsLimit) {
   // The window is as tall as the layout asks.
   EXPECT_EQ(RectHeight(PlatformGetFrame(AlertWindow(alert)->platform)), layout.height);
   // Control-C copies the shown text.
-  screen.KeyDown(KeyC, 3, ModControl);
+  screen.KeyDown(KeyA + 2, 3, ModControl);  // C
   EXPECT_EQ(screen.ClipboardText(), text.substr(0, AlertTextLimit));
 }
 
@@ -149,11 +151,12 @@ TEST_F(AlertTest, ReturnAndEscape) {
   quiet.keys[0] = {KeyEscape, ShortcutKeyCode};
   quiet.labels[1] = labels[1].Ref();
   quiet.keys[1] = {'n', 0};
+  quiet.commands[1] = 502;
   alert = Show(quiet);
   screen.KeyDown(KeyReturn, '\r');
   EXPECT_TRUE(pressed.empty());
   screen.KeyDown(KeyEscape, 27);  // button 1's own key
-  screen.KeyDown(KeyN, 'n');
+  screen.KeyDown(KeyA + 13, 'n');  // N
   ASSERT_EQ(pressed.size(), 2u);
   EXPECT_EQ(pressed[0].argument, 1);
   EXPECT_EQ(pressed[1].argument, 2);
@@ -269,9 +272,9 @@ TEST_F(AlertTest, ErrorsAndApplicationAlertsBecomeAlertWindows) {
   EXPECT_EQ(appNotices[0].command, 230u);
 }
 
-TEST(AlertText, WithoutAScreenMessagesAreText) {
+TEST(AlertFallback, WithoutAScreenMessagesAreText) {
   // No window layer: the request is shown as text and no alert opens.
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   InstallAlertWindows();
   const PString title = PString::From("Cannot Paste");
   AlertRequest request;
@@ -281,7 +284,7 @@ TEST(AlertText, WithoutAScreenMessagesAreText) {
   EXPECT_EQ(PresentAlertInWindow(request), nullptr);
   PresentAlert(request);
   SetAlertPresenter(nullptr);
-  std::string written = testing::internal::GetCapturedStderr();
+  std::string written = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(OpenAlertCount(), 0u);
   const std::string line = "Cannot Paste: There is no sound on the clipboard.\n";
   EXPECT_NE(written.find(line + line), std::string::npos) << written;
