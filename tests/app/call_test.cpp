@@ -279,11 +279,11 @@ TEST_F(CallTest, MessagesBehindOneWhoseHandlingFailsAreStillHandled) {
   Dial(LoopbackAddress(), "", GuestKey);
   ASSERT_TRUE(PumpUntil([&] { return BothReady() && caller.calls[0]->output != nullptr; }));
   AlertCapture capture;
-  // A device that is not there: the next output the caller opens fails.
-  caller.outputDevice = SoundOutputDeviceKind | 0x7FFF;
   Call& atListener = *listener.calls[0];
+  // A rate the caller cannot play: handling the format raises and leaves the call
+  // without an output.
   AudioFormat format;
-  format.rate = 22050;
+  format.rate = 1;
   format.latency = 500;
   uint8_t payload[AudioFormatSize];
   WriteAudioFormat(format, payload);
