@@ -5,6 +5,7 @@
 #include "ui/draw/text_drawing.h"
 #include "ui/look/appearance.h"
 #include "ui/look/control_look.h"
+#include "ui/look/part_drawing.h"
 #include "ui/view/key_codes.h"
 #include "ui/view/key_name.h"
 #include "ui/view/view_owner.h"
@@ -45,7 +46,8 @@ size_t HotKeyField::ShownName(char* buffer, size_t capacity) const {
 void HotKeyField::Draw(Canvas& canvas, const Rect&, uint32_t) {
   uint32_t state = ControlLookState(*this) & LookDisabled;
   if (IsFocused()) state |= LookFocused;
-  DrawTextFieldFrame(canvas, frame, state);
+  // The field's own background, which the scheme keeps apart from the text colour.
+  FillElement(canvas, DrawTextFieldFrame(canvas, frame, state), 10);
   if (!keyCode) return;
   char name[NameCapacity];
   size_t n = ShownName(name, sizeof name);

@@ -8,6 +8,7 @@
 #include "ui/draw/canvas.h"
 #include "ui/look/appearance.h"
 #include "ui/look/control_look.h"
+#include "ui/look/part_drawing.h"
 #include "ui/view/key_codes.h"
 
 namespace tandrel {
@@ -56,7 +57,7 @@ size_t PasswordField::DotsShown() const {
 void PasswordField::Draw(Canvas& canvas, const Rect&, uint32_t) {
   uint32_t state = ControlLookState(*this) & LookDisabled;
   if (IsFocused()) state |= LookFocused;
-  DrawTextFieldFrame(canvas, frame, state);
+  FillElement(canvas, DrawTextFieldFrame(canvas, frame, state), 10);
   CanvasSetColour(&canvas, LookColour(11));
   int32_t top = frame.top + (RectHeight(frame) - DotSize) / 2;
   size_t dots = DotsShown();

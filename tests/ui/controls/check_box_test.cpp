@@ -93,9 +93,9 @@ TEST_F(CheckBoxTest, ARadioRingKeepsOneChecked) {
 TEST_F(CheckBoxTest, OnlyTheBoxIsRepaintedWhenTheValueChanges) {
   Window* w = MakeWindow({100, 100, 400, 300});
   CheckBox* box = Box(w, 10, 1);
-  screen.Settle();
+  Repaint(w);
   SetCheckValue(box, 1);
-  Rect pending = PlatformTakePending(w->platform).rect;
+  Rect pending = PendingContent(w);
   EXPECT_EQ(pending.left, 10);
   EXPECT_LE(pending.right, 10 + 18);
   // Checked, the box is filled with the accent colour the unchecked one lacks.

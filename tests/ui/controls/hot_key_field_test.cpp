@@ -37,7 +37,8 @@ TEST(KeyName, PrefixesInTheirOrderLongOrShort) {
   };
   for (const Case& c : cases) EXPECT_EQ(Name(c.key, c.modifiers, c.options), c.text);
   EXPECT_EQ(Name(KeyF1, ModShift, 0, 4), "Shif");  // cut at the buffer's end
-  EXPECT_EQ(KeyCodeName(0xBF), nullptr);
+  EXPECT_STREQ(KeyCodeName(0xBF), "F16");
+  EXPECT_EQ(KeyCodeName(0xC8), nullptr);
 }
 
 class HotKeyFieldTest : public ControlTest {

@@ -36,11 +36,11 @@ class LabelTest : public ControlTest {
 TEST_F(LabelTest, SettingTheSameTextRepaintsNothing) {
   Window* w = MakeWindow({100, 100, 400, 300});
   Label* label = CreateLabel(&Root(w), {10, 10, 200, 40}, OptionVisible, U("Hello"), 5, 0, 0);
-  screen.Settle();
+  Repaint(w);
   SetLabelText(label, U("Hello"), 5, 0);
-  EXPECT_FALSE(PlatformTakePending(w->platform).any);
+  EXPECT_TRUE(RectIsEmpty(PendingContent(w)));
   SetLabelText(label, U("Hello there"), 11, 0);
-  EXPECT_TRUE(PlatformTakePending(w->platform).any);
+  EXPECT_EQ(PendingContent(w), (Rect{10, 10, 200, 40}));
   SetLabelText(label, U("x"), 0, 0);
   EXPECT_TRUE(label->owned.empty());
   EXPECT_EQ(ErrorCode{ErrInvalidValue}, RaisedCode([&] { SetLabelText(nullptr, U("x"), 1, 0); }));

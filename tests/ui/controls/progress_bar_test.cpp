@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/raised_code.h"
-#include "tests/ui/screen_fixture.h"
+#include "tests/ui/controls/control_fixture.h"
 
 namespace tandrel {
 namespace {
 
 using testing::RaisedCode;
-using testing::ScreenTest;
+using testing::ControlTest;
 
 TEST(ProgressFill, RoundsToNearestAndKeeps100ForTheEnd) {
   constexpr uint64_t Huge = UINT64_MAX;
@@ -45,7 +45,7 @@ TEST(ProgressFill, RoundsToNearestAndKeeps100ForTheEnd) {
   }
 }
 
-class ProgressBarTest : public ScreenTest {};
+class ProgressBarTest : public ControlTest {};
 
 TEST_F(ProgressBarTest, StartsAtZeroOfAThousandAndRepaintsOnlyWhatChanges) {
   Window* w = MakeWindow({100, 100, 400, 200});
@@ -54,11 +54,11 @@ TEST_F(ProgressBarTest, StartsAtZeroOfAThousandAndRepaintsOnlyWhatChanges) {
   EXPECT_EQ(bar->total, 1000u);
   screen.Settle();
   SetProgress(bar, 0, 1000);
-  EXPECT_FALSE(PlatformTakePending(w->platform).any);
+  EXPECT_TRUE(RectIsEmpty(PendingContent(w)));
   SetProgress(bar, 1, 1000);  // 0 % and no pixel yet: nothing to repaint
-  EXPECT_FALSE(PlatformTakePending(w->platform).any);
+  EXPECT_TRUE(RectIsEmpty(PendingContent(w)));
   SetProgress(bar, 500, 1000);
-  Rect pending = PlatformTakePending(w->platform).rect;
+  Rect pending = PendingContent(w);
   // The digits and the first half of the interior, nothing to the right of it.
   EXPECT_EQ(pending.left, 10);
   EXPECT_EQ(pending.right, 10 + 16 + 91);

@@ -72,7 +72,7 @@ TEST_F(PushButtonTest, ADisabledButtonDoesNotHighlightAndIsDimmed) {
   EXPECT_FALSE(b->classState & 0x02);
 
   // A button made before its window is shown starts dimmed: it is dormant.
-  windows.push_back(CreateWindow<>({100, 100, 300, 200}, 0x10, "Hidden"));
+  windows.push_back(CreateWindow<>({100, 100, 300, 200}, 0, "Hidden"));
   PushButton* dormant = CreatePushButton(windows.back().get(), {0, 0, 80, 26}, OptionVisible, 1, OkTitle, 2, 0, 0);
   EXPECT_TRUE(dormant->classState & 0x02);
   EXPECT_EQ(ErrorCode{ErrInvalidValue}, RaisedCode([] { SetButtonTitle(nullptr, OkTitle, 2, 0); }));
@@ -100,7 +100,7 @@ TEST_F(PushButtonTest, PressedAndDefaultButtonsAreDrawnInTheirLooks) {
   Window* w = MakeWindow({100, 100, 400, 300});
   PushButton* plain = Button(w, {10, 10, 90, 36}, 1);
   PushButton* byDefault = Button(w, {110, 10, 190, 36}, 2, OptionVisible | OptionDefaultButton);
-  screen.Settle();
+  Repaint(w);
   auto pixel = [&](int32_t x, int32_t y) { return ContentPixel(w, x, y); };
   // The face's centre of a plain button is its face colour; the title's pixels differ.
   uint32_t idleFace = pixel(14, 30);

@@ -57,8 +57,8 @@ TEST(SliderGeometry, PressOnTheThumbKeepsTheValueAndTheGrab) {
   SliderGeometry::Press p = g.PressAt(153 + 4, 500, 1000);
   EXPECT_EQ(p.value, 500u);
   EXPECT_EQ(p.grab, 4);
-  // Dragging 30 pixels to the right with that grab moves the value by 30 / 292.
-  EXPECT_EQ(g.ValueAt(153 + 4 + 30, p.grab, 1000), static_cast<uint32_t>(1000.0 / 292 * (148 + 30) + 0.5));
+  // Dragging 30 pixels to the right with that grab: the value of 178 of 297 pixels.
+  EXPECT_EQ(g.ValueAt(153 + 4 + 30, p.grab, 1000), static_cast<uint32_t>(1000.0 / 297 * (148 + 30) + 0.5));
 
   SliderGeometry up = SliderGeometryFor({0, 0, 20, 200}, 0);
   int32_t start = up.ThumbStart(50, 100);

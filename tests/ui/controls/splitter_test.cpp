@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/controls/control_fixture.h"
+#include "ui/look/appearance.h"
 #include "ui/window/platform_window.h"
 
 namespace tandrel {
@@ -73,7 +74,7 @@ TEST_F(SplitterTest, ShrinkingTheContainerAppliesTheLimitsAgain) {
 }
 
 TEST_F(SplitterTest, WithoutRoomForBothSidesTheBarStays) {
-  bar->minA = 300;
+  bar->minA = 380;  // above what side B leaves
   screen.Press(At(w, 150, 297));
   DragTo(200);
   EXPECT_EQ(bar->frame.top, 294);
@@ -88,8 +89,9 @@ TEST_F(SplitterTest, WithoutRoomForBothSidesTheBarStays) {
 }
 
 TEST_F(SplitterTest, TheBarIsDrawnOnlyWhenAsked) {
-  screen.Settle();
+  Repaint(w);
   uint32_t barColour = ContentPixel(w, 150, 294);
+  EXPECT_EQ(barColour, LookColour(3));
   bar->options &= ~SplitterDrawBar;
   InvalidateWholeView(bar);
   screen.Settle();
