@@ -50,8 +50,7 @@ struct AlertWindowRecord : Window {
   Alert* alert = nullptr;
 };
 
-class Alert {
- public:
+struct Alert {
   uint32_t tag = 0;
   AlertCallback callback;
   Window* context = nullptr;

@@ -60,7 +60,7 @@ struct AlertLayout {
   int32_t height = 0;
 };
 
-class Alert;
+struct Alert;
 // Receives the notice of a pressed button whose command is not 0: window is the
 // context, view the Alert, argument the button's number (1 to 4), kind 0.
 using AlertCallback = std::function<void(const ViewNotice& notice)>;

@@ -7,7 +7,7 @@
 
 namespace tandrel {
 
-class Alert;
+struct Alert;
 
 // Installs the window presenter (for the length of the process).
 void InstallAlertWindows();
