@@ -24,6 +24,7 @@
 #include "ui/look/appearance_look.h"
 #include "ui/platform/clipboard.h"
 #include "ui/platform/sdl/real_screen.h"
+#include "ui/window/window_tray.h"
 
 namespace tandrel {
 
@@ -96,6 +97,9 @@ void AppStart(Application& app) {
     if (error.code != ErrNetAddressInUse) throw;
     ShowAddressInUseAlert();
   }
+  // Posted, so it runs once the windows of the start are up; with no tray on the
+  // desktop they stay shown. A program still to be named keeps its name dialog up.
+  if (app.shid && app.name.View() != "unnamed") PlatformRequestTray(true);
   if (app.upnp) {
     StartPortMapping(app);
   } else if (!app.upnpOfferAnswered) {
@@ -222,6 +226,8 @@ int ProgramMain() {
   // Never destroyed: it lives until the process ends, after every other static.
   static Application& app = *new Application;
   runningApplication = &app;
+  // "Exit Tandrel" in the tray's menu quits as a signal does: the settings are saved.
+  SetTrayQuitHandler(QuitOnSignal);
   // The screen when there is one: windows, the clipboard and the push-to-talk key
   // state need it; without one the program runs headless.
   RealScreenStart();

@@ -8,6 +8,7 @@
 #include "ui/view/window.h"
 #include "ui/window/frame_look.h"
 #include "ui/window/layer_state.h"
+#include "ui/window/window_tray.h"
 
 namespace tandrel {
 
@@ -198,6 +199,8 @@ void PlatformDestroyWindow(PlatformWindow* window) {
 
 void PlatformShow(PlatformWindow* window, uint32_t mode) {
   PlatformWindow& w = Checked(window);
+  // A window shown while the program is in the tray brings the others back with it.
+  if (PlatformInTray()) PlatformMinimiseToTray(false);
   PaletteRemove(&w);
   if (!w.visible) {
     w.visible = true;

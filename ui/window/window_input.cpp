@@ -10,6 +10,7 @@
 #include "ui/view/key_codes.h"
 #include "ui/view/window.h"
 #include "ui/window/layer_state.h"
+#include "ui/window/window_tray.h"
 
 namespace tandrel {
 
@@ -130,8 +131,9 @@ void MouseDown(PlatformWindow& w, const BackendEvent& e) {
     case PartZoomBox:
     case PartMinimiseBox:
       if (part == PartMinimiseBox && e.button == 2) {
-        // Going to the tray needs a tray; without one the window stays where it is,
-        // so nothing is hidden with no way back.
+        // With no tray on the desktop the window stays where it is, so nothing is
+        // hidden with no way back.
+        PlatformMinimiseToTray(true);
         return;
       }
       SetHighlight(w, part);
@@ -395,6 +397,7 @@ void StartWindowLayer(ScreenBackend& backend) {
 void StopWindowLayer() {
   LayerState& layer = WindowLayer();
   std::vector<PlatformWindow*> list = layer.windows;
+  ForgetTray();
   PaletteForget();
   for (PlatformWindow* w : list) PlatformDestroyWindow(w);
   SetSocketBusyPointerHook(nullptr);

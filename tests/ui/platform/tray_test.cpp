@@ -12,6 +12,11 @@
 #include "base/main_loop.h"
 #include "tests/ui/platform/xvfb_screen.h"
 #include "ui/platform/tray_loop.h"
+#include "base/main_thread_calls.h"
+#include "ui/platform/memory/memory_screen.h"
+#include "ui/view/window.h"
+#include "ui/window/window_life.h"
+#include "ui/window/window_tray.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -305,6 +310,40 @@ TEST_F(StatusNotifierTray, AWatcherWithoutAHostGivesNoTray) {
   EXPECT_EQ(Registered(), "");
 }
 
+// The window layer going to a real tray: the windows hide behind the item, the host's
+// activation shows them again; with no tray they never hide.
+TEST_F(StatusNotifierTray, TheWindowsHideBehindTheItemAndComeBackWhenTheHostActivatesIt) {
+  MainThreadCallsStart();
+  MemoryScreen memory;
+  StartWindowLayer(memory);
+  WindowOwner<> window = CreateWindow<>({100, 100, 300, 200}, WindowCloseBox | 0x10, "Tray");
+  {
+    ScopedEnvironment noDisplay("DISPLAY", nullptr);
+    EXPECT_FALSE(PlatformMinimiseToTray(true));  // no watcher yet: no tray
+  }
+  EXPECT_TRUE(window->platform->visible);
+
+  StartWatcher(true);
+  ASSERT_TRUE(PlatformMinimiseToTray(true));
+  EXPECT_FALSE(window->platform->visible);
+  auto loop = [&] {
+    RunMessageLoopOnce(10);
+    dbus_connection_read_write_dispatch(host, 0);
+  };
+  ASSERT_TRUE(Until(loop, [&] { return !Registered().empty(); }));
+  DBusMessage* call =
+      dbus_message_new_method_call(Registered().c_str(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate");
+  dbus_int32_t x = 1, y = 1;
+  dbus_message_append_args(call, DBUS_TYPE_INT32, &x, DBUS_TYPE_INT32, &y, DBUS_TYPE_INVALID);
+  dbus_connection_send(host, call, nullptr);
+  dbus_message_unref(call);
+  dbus_connection_flush(host);
+  EXPECT_TRUE(Until(loop, [&] { return window->platform->visible; }));
+  EXPECT_FALSE(PlatformInTray());
+  window.reset();
+  StopWindowLayer();
+}
+
 // trayer as the X tray: the icon is embedded, clicks reach it, and its menu exits.
 class XEmbedTray : public testing::XvfbTest {
  protected:
@@ -341,7 +380,7 @@ TEST_F(XEmbedTray, TheIconIsEmbeddedAndAnswersClicksAndItsMenu) {
   auto embedded = [&] {
     icon = IconWindow();
     if (icon.empty()) return false;
-    Window root, parent, *children = nullptr;
+    ::Window root, parent, *children = nullptr;
     unsigned count = 0;
     XQueryTree(x, std::stoul(icon), &root, &parent, &children, &count);
     if (children) XFree(children);
@@ -354,7 +393,7 @@ TEST_F(XEmbedTray, TheIconIsEmbeddedAndAnswersClicksAndItsMenu) {
   // The image is drawn: the disc's middle in its colour.
   auto middle = [&] {
     int rootX = 0, rootY = 0;
-    Window child;
+    ::Window child;
     XTranslateCoordinates(x, std::stoul(icon), DefaultRootWindow(x), 11, 12, &rootX, &rootY, &child);
     XImage* image = XGetImage(x, DefaultRootWindow(x), rootX, rootY, 1, 1, AllPlanes, ZPixmap);
     if (!image) return 0ul;
