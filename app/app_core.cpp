@@ -33,12 +33,7 @@ void QuitOnSignal() {
 
 Application::Application() = default;
 // The program's record lives until the process ends; tests make and drop their own.
-Application::~Application() {
-  calls.clear();
-  SoundCloseInput(capture);
-  portMapper.reset();
-  SocketDestroy(listeningSocket);
-}
+Application::~Application() = default;
 
 Application* TheApplication() { return runningApplication; }
 

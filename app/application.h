@@ -12,25 +12,17 @@
 #include "base/file_item.h"
 #include "base/memory.h"
 #include "base/pstring.h"
+#include "net/async_socket.h"
 #include "net/port_mapper.h"
+#include "sound/sound_input.h"
 #include "sound/sound_output.h"
 
 namespace tandrel {
 
 struct Window;
-struct AsyncSocket;
-struct SoundInput;
 struct Appearance;
 struct Alert;
 struct Call;
-
-// What a sound being sent holds, closed when it is let go.
-struct SendingFileCloser {
-  void operator()(FileItem* file) const { FileClose(file); }
-};
-struct SendingOutputCloser {
-  void operator()(SoundOutput* output) const { SoundCloseOutput(output); }
-};
 
 // What is kept while a sound is being sent to the calls.
 struct SoundSendingState {
@@ -40,10 +32,10 @@ struct SoundSendingState {
   bool windowShown = false;
   PString soundName;
   PString sizeText;
-  std::unique_ptr<FileItem, SendingFileCloser> file;  // the file being sent, or none
+  OwnedFile file;  // the file being sent, or none
   MemBlock clipboardCopy;                             // or the pasted sound's image
   size_t clipboardLength = 0;
-  std::unique_ptr<SoundOutput, SendingOutputCloser> output;  // plays it here and paces the sending
+  OwnedOutput output;  // plays it here and paces the sending
   uint32_t position = 0;  // byte offsets of the sample data in the file or the image
   uint32_t end = 0;
   uint32_t chunkSize = 0;
@@ -76,10 +68,10 @@ struct Application {
   // The UPnP journal's text, every line the port mapper has written (each ends in a
   // carriage return). Empty until the first line arrives.
   std::string journal;
-  SoundInput* capture = nullptr;
+  OwnedInput capture;
   MemBlock captureWorkBuffer;
   uint32_t captureWorkSize = 0;
-  AsyncSocket* listeningSocket = nullptr;
+  OwnedSocket listeningSocket;
   OwnedPortMapper portMapper;  // StartPortMapping replaces it
   // Grows by one per accepted connection; starts at a random value (start-up).
   uint32_t connectionCounter = 0;

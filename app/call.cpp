@@ -12,8 +12,6 @@
 #include "app/chat.h"
 #include "base/char_class.h"
 #include "base/error_report.h"
-#include "net/net_address.h"
-#include "net/random_pool.h"
 #include "net/txp_message.h"
 #include "sound/builtin_sounds.h"
 #include "sound/sound_output.h"
@@ -58,21 +56,27 @@ void PlayRing(const Application& app) {
   }
 }
 
-void CallBecameReady(Application& app, Call& call) {
-  call.becameReady = true;
-  if (!call.outgoing) PlayRing(app);
-  SendUserName(app, call);
-  SendAudioFormat(app, call);
-  AutoRecordCheck(app);
-}
+// What the call does with its link's news.
+class CallEvents final : public CallLinkEvents {
+ public:
+  CallEvents(Application& app, Call& call) : app_(app), call_(call) {}
+
+  void LinkReady() override {
+    if (!call_.outgoing) PlayRing(app_);
+    SendUserName(app_, call_);
+    SendAudioFormat(app_, call_);
+    AutoRecordCheck(app_);
+  }
+  void LinkMessage(uint32_t type, std::span<const uint8_t> payload) override {
+    DispatchMessage(app_, call_, type, payload.data(), payload.size());
+  }
+
+ private:
+  Application& app_;
+  Call& call_;
+};
 
 }  // namespace
-
-Call::~Call() {
-  SoundCloseOutput(output);
-  TxpDestroy(transport);
-  SocketDestroy(socket);
-}
 
 void SetCallName(PString& name, std::string_view first, std::string_view second) {
   name = PString::From(first);
@@ -80,7 +84,7 @@ void SetCallName(PString& name, std::string_view first, std::string_view second)
   if (name.Length() > CallNameMax) name.bytes[0] = CallNameMax;
 }
 
-bool CallIsReady(const Call& call) { return call.transport && TxpState(call.transport) == TxpOpen; }
+bool CallIsReady(const Call& call) { return CallLinkIsReady(call); }
 
 PString FirstWordOfAddress(const char* text, size_t length) {
   size_t start = 0;
@@ -120,26 +124,15 @@ Call* PlaceCall(Application& app, const char* display, size_t displayLength, con
 
   target = DialText(target);
 
-  call->socket = SocketCreate(CallSocketHandler, call.get(), SocketTcp);
-  call->transport = TxpCreate(call->socket, CallProtocolId, CallProtocolVersion);
-  TxpSetMaxMessage(call->transport, CallMaxMessage);
-  TxpSetLogin(call->transport, login ? login : "", login ? loginLength : 0, key);
-  TxpStart(call->transport, true);
-  SocketConnect(call->socket, target.Chars(), target.Length(), true);
+  CallLinkDial(*call, CallSocketHandler, call.get(), target,
+               login ? std::string_view(login, loginLength) : std::string_view(), key);
 
   app.calls.push_back(std::move(call));
   return app.calls.back().get();
 }
 
 void StartListening(Application& app, uint16_t port) {
-  AsyncSocket* socket = SocketCreate(AcceptCalls, &app, SocketTcp);
-  try {
-    SocketListen(socket, port);
-  } catch (...) {
-    SocketDestroy(socket);
-    throw;
-  }
-  app.listeningSocket = socket;
+  app.listeningSocket = CallListen(AcceptCalls, &app, port);
 }
 
 void AcceptCalls(void* context, AsyncSocket* listener, SocketEvent event) {
@@ -147,42 +140,18 @@ void AcceptCalls(void* context, AsyncSocket* listener, SocketEvent event) {
   Application& app = *static_cast<Application*>(context);
   for (;;) {
     auto call = std::make_unique<Call>(app);
-    uint32_t addressLength = sizeof call->peerAddress;
-    call->socket = SocketAccept(listener, CallSocketHandler, call.get(), call->peerAddress, &addressLength);
-    if (!call->socket) return;
+    if (!CallLinkAccept(*call, listener, CallSocketHandler, call.get(), app.connectionCounter, LoginCheck,
+                        call.get()))
+      return;
     char text[64];
-    size_t length = FormatNetAddress(call->peerAddress, NetAddressSize, text, sizeof text);
-    SetCallName(call->name, std::string_view(text, length));
-    call->transport = TxpCreate(call->socket, CallProtocolId, CallProtocolVersion);
-    ++app.connectionCounter;
-    uint32_t first = Random32();
-    uint32_t second = Random32();
-    TxpSetChallenge(call->transport, first, second, app.connectionCounter);
-    TxpSetLoginCallback(call->transport, LoginCheck, call.get());
-    TxpSetMaxMessage(call->transport, CallMaxMessage);
-    TxpStart(call->transport, false);
+    SetCallName(call->name, CallLinkAddressText(*call, text));
     app.calls.push_back(std::move(call));
   }
 }
 
-bool MatchIncomingLogin(const AddressBook& book, bool guests, TxpConnection* transport, const uint8_t* peerName,
-                        LoginKey* key) {
-  size_t length = peerName ? peerName[0] : 0;
-  if (length > 0) {
-    const AddressBookItem* item = book.FindItemByIncomingLogin(reinterpret_cast<const char*>(peerName + 1), length);
-    if (!item) return false;
-    *key = item->key;
-    return true;
-  }
-  if (!guests) return false;
-  TxpSetPeerName(transport, "guest", 5);
-  *key = GuestKey;
-  return true;
-}
-
 bool LoginCheck(void* context, const uint8_t* peerName, uint32_t, LoginKey* key) {
   Call& call = *static_cast<Call*>(context);
-  return MatchIncomingLogin(call.app->addressBook, call.app->gest, call.transport, peerName, key);
+  return MatchIncomingLogin(call.app->addressBook, call.app->gest, call.transport.get(), peerName, key);
 }
 
 void CallSocketHandler(void* context, AsyncSocket* socket, SocketEvent) {
@@ -190,33 +159,11 @@ void CallSocketHandler(void* context, AsyncSocket* socket, SocketEvent) {
   Application& app = *call.app;
   ErrorCode reason = SocketCloseReason(socket);
   if (reason == 0) {
-    TxpStep(call.transport);
-    uint32_t status = TxpReadStatus(call.transport);
-    if ((status & TxpReady) && (status >> 16 & TxpReady)) CallBecameReady(app, call);
-    size_t length;
-    uint32_t type;
-    bool reply;
-    while (const uint8_t* payload = TxpReceive(call.transport, &length, &type, nullptr, &reply)) {
-      if (!reply) {
-        try {
-          DispatchMessage(app, call, type, payload, length);
-        } catch (...) {
-          // A message whose handling failed is let go all the same, or every later
-          // receive on this call would fail while it is held.
-          TxpRelease(call.transport);
-          throw;
-        }
-      }
-      TxpRelease(call.transport);
-    }
+    CallEvents events(app, call);
+    CallLinkStep(call, events);
     return;
   }
-  // A hang-up is no news once the call was up, nor for a caller we never asked for.
-  // A transport that failed has raised its own error already (a refused login, a
-  // protocol fault): its abort is not shown a second time.
-  bool ordinaryEnd = reason == ErrNetRemoteClosed || reason == ErrNetLocalClosed;
-  bool transportReported = (TxpReadStatus(call.transport) & TxpClosed) != 0;
-  if (!transportReported && (!ordinaryEnd || (!call.becameReady && call.outgoing))) {
+  if (CallCloseIsReported(call, reason)) {
     SError error{reason, nullptr, 0, 0, 0};
     ShowError(&error);
   }
@@ -235,18 +182,14 @@ void CloseCall(Application& app, Call* call) {
 
 void BroadcastMessage(Application& app, uint32_t type, const void* payload, size_t length) {
   for (const std::unique_ptr<Call>& call : app.calls) {
-    if (!CallIsReady(*call)) continue;
-    try {
-      TxpSend(call->transport, type, 0, payload, length);
-    } catch (const SError&) {
-      // A call whose socket closed or filled up misses this one; its close event ends it.
-    }
+    // A call whose socket closed or filled up misses this one; its close event ends it.
+    if (CallIsReady(*call)) CallLinkSend(*call, type, std::span(static_cast<const uint8_t*>(payload), length));
   }
 }
 
 void SendUserName(Application& app, Call& call) {
   std::vector<uint8_t> payload = BuildUserName(app.name.View());
-  TxpSend(call.transport, UserNameMessage, 0, payload.data(), payload.size());
+  TxpSend(call.transport.get(), UserNameMessage, 0, payload.data(), payload.size());
 }
 
 }  // namespace tandrel

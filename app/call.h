@@ -1,53 +1,42 @@
 // A call: one TCP connection to another copy of the program, secured by the
 // transport, carrying the user's name, the audio format, sound packets and chat.
-// The application owns its calls; each call owns its socket, transport and output.
+// The application owns its calls; each call owns its link (socket and transport) and
+// its output.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "app/call_link.h"
 #include "base/pstring.h"
 #include "net/async_socket.h"
 #include "net/login_key.h"
 #include "net/txp_connection.h"
+#include "sound/sound_output.h"
 
 namespace tandrel {
 
 struct Application;
 class AddressBook;
-struct SoundOutput;
 struct Window;
 
-// Messages of a call may be up to 1 MiB.
-constexpr uint32_t CallMaxMessage = 1048576;
-// "%NFO", version 1: what both ends of a call speak over the transport.
-constexpr uint32_t CallProtocolId = 0x254E464F;
-constexpr uint8_t CallProtocolVersion = 1;
-// The port dialled when an address names none, whatever the own listening port is.
-constexpr uint16_t CallDefaultPort = 10200;
-
-struct Call {
+// The link's socket calls CallSocketHandler. The output goes before the link.
+struct Call : CallLink {
   explicit Call(Application& owner) : app(&owner) {}
-  ~Call();
   Call(const Call&) = delete;
   Call& operator=(const Call&) = delete;
 
   Application* app;
-  AsyncSocket* socket = nullptr;       // owned; its callback is CallSocketHandler
-  TxpConnection* transport = nullptr;  // owned; borrows the socket
-  SoundOutput* output = nullptr;       // owned; opened by the peer's audio format
-  Window* callWindow = nullptr;
+  OwnedOutput output;  // opened by the peer's audio format
+  Window* callWindow = nullptr;  // borrowed: the application's windows own it
   uint32_t peerRate = 0;
   uint32_t prefill = 0;
   uint16_t peerLatency = 0;
-  uint8_t peerAddress[20] = {};
   PString name;
   uint64_t sent = 0;
   uint64_t received = 0;
   uint32_t lastRefresh = 0;
-  bool outgoing = false;
-  bool becameReady = false;  // the handshake completed once
 };
 
 // A call's shown name: first then second, cut to CallNameMax characters.
@@ -70,11 +59,6 @@ void StartListening(Application& app, uint16_t port);
 void AcceptCalls(void* context, AsyncSocket* listener, SocketEvent event);
 // The transport's login callback for incoming calls.
 bool LoginCheck(void* context, const uint8_t* peerName, uint32_t reserved, LoginKey* key);
-// The key an incoming login is checked with: the address book entry of the peer's
-// login name, or with guests allowed the guest key for a peer that gives none (then
-// named "guest" on the transport). False refuses the login.
-bool MatchIncomingLogin(const AddressBook& book, bool guests, TxpConnection* transport, const uint8_t* peerName,
-                        LoginKey* key);
 // The callback of every call socket.
 void CallSocketHandler(void* context, AsyncSocket* socket, SocketEvent event);
 

@@ -25,7 +25,7 @@ void StartPortMapping(Application& app) {
     return;
   }
   uint8_t address[NetAddressSize] = {};
-  size_t addressLength = SocketLocalAddress(app.listeningSocket, address, sizeof address);
+  size_t addressLength = SocketLocalAddress(app.listeningSocket.get(), address, sizeof address);
   char text[AddressTextMax + 1];
   size_t textLength = FormatNetAddress(address, addressLength < 4 ? addressLength : 4, text, AddressTextMax);
 

@@ -20,11 +20,6 @@ namespace {
 constexpr char SettingsFileName[] = "Tandrel.stg";
 constexpr uint32_t SettingsFileMode = 0600;
 
-struct ClosesFile {
-  void operator()(FileItem* item) const { FileClose(item); }
-};
-using OpenFile = std::unique_ptr<FileItem, ClosesFile>;
-
 PString TypeName(const PString& name) {
   PString type;
   type.bytes[0] = static_cast<uint8_t>(
@@ -41,7 +36,7 @@ void SaveSettings(Application& app) {
   PString temporaryName = PString::From(std::string(SettingsFileName) + "." + std::to_string(getpid()) + ".new");
   PString type = TypeName(finalName);
   try {
-    OpenFile file(FileCreate(FileLocationProgram, nullptr, 0, temporaryName.Ref(), type.Ref(), FileFlagWrite | FileFlagReplace,
+    OwnedFile file(FileCreate(FileLocationProgram, nullptr, 0, temporaryName.Ref(), type.Ref(), FileFlagWrite | FileFlagReplace,
                              SettingsFileMode));
     FileWriteAll(file.get(), MemBlockDuplicate(bytes.data(), bytes.size()), bytes.size());
     file.reset();
@@ -59,7 +54,7 @@ void SaveSettings(Application& app) {
 void LoadSettings(Application& app) {
   PString name = PString::From(SettingsFileName);
   try {
-    OpenFile file(FileOpen(FileLocationProgram, nullptr, 0, name.Ref(), FileFlagRead));
+    OwnedFile file(FileOpen(FileLocationProgram, nullptr, 0, name.Ref(), FileFlagRead));
     size_t length = SettingsReadLimit;
     MemBlock block = FileRead(file.get(), 0, &length, 0);
     if (!block) return;

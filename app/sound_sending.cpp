@@ -89,7 +89,7 @@ SoundFileLayout ReadSoundFileLayout(FileItem* file) {
   return layout;
 }
 
-void SendChosenFile(Application& app, SendingFile file, const PString& name) {
+void SendChosenFile(Application& app, OwnedFile file, const PString& name) {
   if (!file) return;
   // One sound at a time: the chooser cannot be opened while a sound is sent.
   if (IsSendingSound(app)) return;

@@ -39,10 +39,9 @@ void IgnoreOutputNotice(void*, SoundOutput*, uint32_t) {}
 // Replaces the call's output by a new one at the peer's rate on the selected device.
 // The old one is gone first, so a failure leaves the call without an output.
 void OpenCallOutput(Application& app, Call& call) {
-  SoundCloseOutput(call.output);
-  call.output = nullptr;
-  call.output = SoundOpenOutput(IgnoreOutputNotice, &call, app.outputDevice, 1, call.peerRate, 16, 0,
-                                SoundOutputManySlots);
+  call.output.reset();
+  call.output.reset(
+      SoundOpenOutput(IgnoreOutputNotice, &call, app.outputDevice, 1, call.peerRate, 16, 0, SoundOutputManySlots));
 }
 
 void QueuePrefill(Call& call) {
@@ -50,16 +49,16 @@ void QueuePrefill(Call& call) {
   SoundBuffer silence = SoundAllocateBlock(call.prefill);
   std::memset(silence.data.get(), 0, silence.length);
   // A cushion that does not fit changes nothing about the packet behind it.
-  (void)SoundQueue(call.output, std::move(silence));
+  (void)SoundQueue(call.output.get(), std::move(silence));
 }
 
 // Queues one packet behind the cushion an output that ran dry needs.
 ErrorCode QueuePacket(Call& call, const uint8_t* payload, size_t length) {
   // A packet may be a megabyte that decodes to four: without a bound on what waits,
   // a caller could make the program hold half a gigabyte per call in 128 slots.
-  if (SoundQueuedBytes(call.output) >= CallOutputQueueLimit) return ErrLimitExceeded;
-  if (!SoundIsPlaying(call.output)) QueuePrefill(call);
-  return SoundQueue(call.output, AdpcmDecodePacket(payload, length));
+  if (SoundQueuedBytes(call.output.get()) >= CallOutputQueueLimit) return ErrLimitExceeded;
+  if (!SoundIsPlaying(call.output.get())) QueuePrefill(call);
+  return SoundQueue(call.output.get(), AdpcmDecodePacket(payload, length));
 }
 
 void BroadcastAudioFormat(Application& app) {
@@ -127,22 +126,15 @@ void StartCapture(Application& app) {
   app.captureWorkBuffer = MemBlockAllocate(layout.workSize);
   app.captureWorkSize = layout.workSize;
 
-  SoundInput* input =
-      SoundOpenInput(CaptureBlockReady, &app, source, layout.blockBytes, 1, layout.captureRate, 16, 0);
-  try {
-    SoundStartInput(input);
-  } catch (...) {
-    SoundCloseInput(input);
-    throw;
-  }
-  app.capture = input;
+  OwnedInput input(SoundOpenInput(CaptureBlockReady, &app, source, layout.blockBytes, 1, layout.captureRate, 16, 0));
+  SoundStartInput(input.get());
+  app.capture = std::move(input);
   app.startRecordingShown = false;
   SetStatusLight(app, StatusLightQuiet);
 }
 
 void StopCapture(Application& app) {
-  SoundCloseInput(app.capture);
-  app.capture = nullptr;
+  app.capture.reset();
   app.startRecordingShown = true;
   SetStatusLight(app, StatusLightOff);
 }
@@ -151,7 +143,7 @@ void CaptureBlockReady(void* context, SoundInput* input, uint32_t) {
   Application& app = *static_cast<Application*>(context);
   // Blocks are taken one at a time; a block that ends the capture (its last call
   // gone) leaves the rest to the closed channel.
-  while (app.capture == input) {
+  while (app.capture.get() == input) {
     bool more = false;
     SoundBuffer block = SoundNextBlock(input, &more);
     if (!block.data) return;
@@ -199,17 +191,8 @@ void HandleCapturedBlock(Application& app, const uint8_t* block, size_t length) 
 void SendSoundPacket(Application& app, const uint8_t* packet, size_t length) {
   for (const std::unique_ptr<Call>& entry : app.calls) {
     Call& call = *entry;
-    if (!CallIsReady(call)) continue;
-    // A peer that cannot keep up loses packets instead of gathering delay.
-    if (SocketQueuedBytes(call.socket) >= VoiceSendQueueLimit) continue;
-    try {
-      TxpSend(call.transport, SoundPacketMessage, 0, packet, length);
-    } catch (const SError&) {
-      // The socket has just closed (its close event ends the call) or has no room
-      // for one more send: this call misses the packet, the others still get it.
-      continue;
-    }
-    call.sent += length;
+    // A call that misses the packet leaves it to the others.
+    if (CallIsReady(call) && CallLinkSendSound(call, std::span(packet, length))) call.sent += length;
   }
 }
 
@@ -223,7 +206,7 @@ void MakeAudioFormat(const Application& app, uint8_t* place) {
 void SendAudioFormat(Application& app, Call& call) {
   uint8_t format[AudioFormatSize];
   MakeAudioFormat(app, format);
-  TxpSend(call.transport, AudioFormatMessage, 0, format, sizeof format);
+  TxpSend(call.transport.get(), AudioFormatMessage, 0, format, sizeof format);
 }
 
 void ReceiveAudioFormat(Application& app, Call& call, const uint8_t* payload, size_t length) {
@@ -250,8 +233,7 @@ void ReceiveSoundPacket(Application& app, Call& call, const uint8_t* payload, si
     OpenCallOutput(app, call);
     result = QueuePacket(call, payload, length);
     if (result == ErrSoundOutput) {
-      SoundCloseOutput(call.output);
-      call.output = nullptr;
+      call.output.reset();
       return;
     }
   }
@@ -288,22 +270,22 @@ void SetRecordingSource(Application& app, uint16_t index) {
 void SetOutputDevice(Application& app, uint32_t device) {
   app.outputDevice = device;
   // One call whose output cannot open must not keep the others on the old device:
-  // every call is moved, then the first failure is raised.
-  ErrorCode failure = 0;
+  // every call is moved, then the first failure is raised as it was raised.
+  std::optional<SError> failure;
   for (const std::unique_ptr<Call>& call : app.calls) {
     if (call->peerRate == 0) continue;
     try {
       OpenCallOutput(app, *call);
     } catch (const SError& error) {
-      if (failure == 0) failure = error.code;
+      if (!failure) failure = error;
     }
   }
-  if (failure != 0) RaiseError(failure);
+  if (failure) throw *failure;
 }
 
 void SetCallVolume(Call& call, uint16_t volume) {
   if (!call.output) return;
-  SoundSetVolume(call.output, &volume, 1);
+  SoundSetVolume(call.output.get(), &volume, 1);
 }
 
 void RecordingKeyDown(Application& app, bool repeat, uint32_t time) {

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/call_link.h"
+
 namespace tandrel {
 
 struct Application;
@@ -20,8 +22,6 @@ constexpr uint8_t StatusLightOff = 1;    // not recording
 constexpr uint8_t StatusLightQuiet = 2;  // recording, last block below the threshold
 constexpr uint8_t StatusLightSound = 4;  // the last block was above the threshold
 
-// A call whose send queue holds this much skips sound packets.
-constexpr size_t VoiceSendQueueLimit = 1048576;
 // A call's output holding this many bytes of decoded sound drops further packets,
 // as a full one does: minutes of sound at any rate a voice is sent at.
 constexpr size_t CallOutputQueueLimit = 8 << 20;

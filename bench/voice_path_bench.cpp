@@ -68,7 +68,7 @@ struct VoiceRig {
     listener.ring = 0;
     StartListening(listener, 0);
     uint8_t address[10];
-    SocketLocalAddress(listener.listeningSocket, address, sizeof address);
+    SocketLocalAddress(listener.listeningSocket.get(), address, sizeof address);
     std::string text = "127.0.0.1:" + std::to_string(ReadU16BE(address + 8));
     sender.latency = 80;
     sender.r44d = r44d;
@@ -95,7 +95,7 @@ struct VoiceRig {
 
   size_t Queued() const {
     size_t total = 0;
-    for (const auto& call : sender.calls) total += SocketQueuedBytes(call->socket);
+    for (const auto& call : sender.calls) total += SocketQueuedBytes(call->socket.get());
     return total;
   }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "base/error.h"
 #include "base/memory.h"
@@ -50,6 +51,11 @@ void SocketLayerShutdown();
 AsyncSocket* SocketCreate(SocketCallback callback, void* context, SocketKind kind);
 // Null, stale and already destroyed sockets are ignored.
 void SocketDestroy(AsyncSocket* socket);
+
+struct SocketDeleter {
+  void operator()(AsyncSocket* socket) const { SocketDestroy(socket); }
+};
+using OwnedSocket = std::unique_ptr<AsyncSocket, SocketDeleter>;
 
 // All interfaces; TCP listens with a backlog of 128, UDP only binds. Raises
 // ErrNetInvalidState unless SocketNew.

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "base/error.h"
 #include "sound/sound_format.h"
@@ -30,6 +31,11 @@ SoundOutput* SoundOpenOutput(SoundOutputCallback callback, void* userData, uint3
 // Stops at once: blocks not yet played are freed without callbacks, and notices
 // still on their way find nothing. Null and closed channels are ignored.
 void SoundCloseOutput(SoundOutput* output);
+
+struct SoundOutputDeleter {
+  void operator()(SoundOutput* output) const { SoundCloseOutput(output); }
+};
+using OwnedOutput = std::unique_ptr<SoundOutput, SoundOutputDeleter>;
 
 // Queues a block of canonical samples; the channel takes the buffer in every case
 // and frees it on failure. Never raises: 0 on success, ErrInvalidValue (no channel or

@@ -101,8 +101,8 @@ TEST_F(CallTest, GuestCallExchangesNamesBothWays) {
   ASSERT_TRUE(PumpUntil([&] {
     return caller.calls[0]->name.View() == "Lena" && listener.calls[0]->name.View() == "Carl";
   }));
-  EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(TxpPeerName(listener.calls[0]->transport) + 1),
-                             TxpPeerName(listener.calls[0]->transport)[0]),
+  EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(TxpPeerName(listener.calls[0]->transport.get()) + 1),
+                             TxpPeerName(listener.calls[0]->transport.get())[0]),
             "guest");
   EXPECT_FALSE(listener.calls[0]->outgoing);
   EXPECT_EQ(capture.lines(), std::vector<std::string>{});
@@ -148,8 +148,7 @@ TEST_F(CallTest, GuestsRefusedWhenNotAllowedAndUnknownLoginsRefused) {
 TEST_F(CallTest, RefusedConnectionIsShownAndTheCallRemoved) {
   AlertCapture capture;
   // The listener's port, closed again: nothing listens there any more.
-  SocketDestroy(listener.listeningSocket);
-  listener.listeningSocket = nullptr;
+  listener.listeningSocket.reset();
   Dial(LoopbackAddress(), "", GuestKey);
   ASSERT_TRUE(PumpUntil([&] { return caller.calls.empty(); }));
   ASSERT_EQ(capture.shown().size(), 1u);
@@ -191,16 +190,16 @@ TEST_F(CallTest, ShortAndOverlongUserNamesFromThePeer) {
   Call& atListener = *listener.calls[0];
   // 11 bytes: ignored. 70 characters: cut to 63.
   uint8_t shortMessage[11] = {};
-  TxpSend(atListener.transport, UserNameMessage, 0, shortMessage, sizeof shortMessage);
+  TxpSend(atListener.transport.get(), UserNameMessage, 0, shortMessage, sizeof shortMessage);
   // A chat line sent after it shows that the short message has been read.
   std::vector<uint8_t> chat = BuildChat("after", false);
-  TxpSend(atListener.transport, ChatMessage, 0, chat.data(), chat.size());
+  TxpSend(atListener.transport.get(), ChatMessage, 0, chat.data(), chat.size());
   ASSERT_TRUE(PumpUntil([&] { return !caller.chatTranscript.empty(); }));
   EXPECT_EQ(caller.calls[0]->name.View(), "Lena");
   std::vector<uint8_t> longName(12 + 70, 'z');
   std::fill(longName.begin(), longName.begin() + 12, 0);
   longName[10] = 70;
-  TxpSend(atListener.transport, UserNameMessage, 0, longName.data(), longName.size());
+  TxpSend(atListener.transport.get(), UserNameMessage, 0, longName.data(), longName.size());
   EXPECT_TRUE(PumpUntil([&] { return caller.calls[0]->name.View() == std::string(63, 'z'); }));
 }
 

@@ -27,7 +27,7 @@ inline uint16_t StartLoopbackListener(Application& app) {
     return 0;
   }
   uint8_t address[NetAddressSize];
-  SocketLocalAddress(app.listeningSocket, address, sizeof address);
+  SocketLocalAddress(app.listeningSocket.get(), address, sizeof address);
   return ReadU16BE(address + 8);
 }
 

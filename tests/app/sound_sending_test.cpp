@@ -124,16 +124,16 @@ class SoundSendingTest : public ::testing::Test {
     return path;
   }
 
-  SendingFile Open(const std::string& path, PString* name = nullptr) {
+  OwnedFile Open(const std::string& path, PString* name = nullptr) {
     PString shown;
     FileItem* file = FileOpenNativePath(path, FileFlagRead, shown.Ref(), nullptr);
     if (name) *name = shown;
-    return SendingFile(file);
+    return OwnedFile(file);
   }
 
   void Send(const std::string& path) {
     PString name;
-    SendingFile file = Open(path, &name);
+    OwnedFile file = Open(path, &name);
     SendChosenFile(app, std::move(file), name);
   }
 
@@ -286,7 +286,7 @@ TEST_F(SoundSendingTest, AnOutputThatCannotOpenClosesTheFileAndRaises) {
   ExpectNothingOpen();
 
   // No file chosen: nothing happens.
-  SendChosenFile(app, SendingFile(), PString::From("none"));
+  SendChosenFile(app, OwnedFile(), PString::From("none"));
   ExpectNothingOpen();
 }
 
@@ -396,7 +396,7 @@ TEST_F(SoundSendingTest, WhileASoundIsSentTheOtherCommandsOnlyRaiseItsWindow) {
   EXPECT_TRUE(RaiseSendingOrChooser(app));
   // One sound at a time.
   PString name;
-  SendingFile second = Open(path, &name);
+  OwnedFile second = Open(path, &name);
   SendChosenFile(app, std::move(second), PString::From("second"));
   EXPECT_EQ(app.sending.soundName.View(), "long.wav");
   EXPECT_EQ(app.sending.position, position);

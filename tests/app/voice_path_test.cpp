@@ -291,14 +291,14 @@ TEST_F(DiskSoundTest, OnlyARateChangeReopensTheOutput) {
   ReceiveAudioFormat(app, call, format.data(), format.size());
   EXPECT_EQ(call.peerLatency, 2000u);
   EXPECT_EQ(call.prefill, 4416u);
-  EXPECT_EQ(Volume(call.output), 0x2000u);
+  EXPECT_EQ(Volume(call.output.get()), 0x2000u);
 
   // A new rate: a new output at 100 %.
   format = FormatPayload(22050, 2000);
   ReceiveAudioFormat(app, call, format.data(), format.size());
   EXPECT_EQ(call.peerRate, 22050u);
   ASSERT_NE(call.output, nullptr);
-  EXPECT_EQ(Volume(call.output), 0x1000u);
+  EXPECT_EQ(Volume(call.output.get()), 0x1000u);
 
   // A rate of 0 cannot be played: the error is raised and the call has no output.
   format = FormatPayload(0, 2000);
@@ -328,12 +328,11 @@ TEST_F(DiskSoundTest, SoundPlaysBehindSilenceWheneverTheOutputRanDry) {
   std::vector<uint8_t> second = Packet(Sine(896, 660, 11025, 12000));
 
   ReceiveSoundPacket(app, call, first.data(), first.size());
-  EXPECT_TRUE(SoundIsPlaying(call.output));
-  ASSERT_TRUE(PumpUntil([&] { return !SoundIsPlaying(call.output); }));
+  EXPECT_TRUE(SoundIsPlaying(call.output.get()));
+  ASSERT_TRUE(PumpUntil([&] { return !SoundIsPlaying(call.output.get()); }));
   ReceiveSoundPacket(app, call, second.data(), second.size());
-  ASSERT_TRUE(PumpUntil([&] { return !SoundIsPlaying(call.output); }));
-  SoundCloseOutput(call.output);
-  call.output = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return !SoundIsPlaying(call.output.get()); }));
+  call.output.reset();
 
   std::vector<int16_t> played = Played();
   size_t at = FindDecoded(played, first);
@@ -357,7 +356,7 @@ TEST_F(DiskSoundTest, AFullOutputDropsPacketsWithoutAWord) {
   // 128 slots: the cushion and 127 packets fit, the rest are dropped.
   for (int i = 0; i < 140; ++i) ASSERT_EQ(RaisedCode([&] { ReceiveSoundPacket(app, call, packet.data(), packet.size()); }), 0u);
   EXPECT_EQ(call.received, 140u * packet.size());
-  EXPECT_EQ(SoundQueue(call.output, SoundAllocateBlock(2)), ErrLimitExceeded);
+  EXPECT_EQ(SoundQueue(call.output.get(), SoundAllocateBlock(2)), ErrLimitExceeded);
 }
 
 TEST_F(DiskSoundTest, OutputHoldsABoundedAmountOfSoundWhateverThePacketSizes) {
@@ -369,10 +368,9 @@ TEST_F(DiskSoundTest, OutputHoldsABoundedAmountOfSoundWhateverThePacketSizes) {
   std::vector<uint8_t> huge(CallMaxMessage, 0x77);
   for (int i = 0; i < 10; ++i) ASSERT_EQ(RaisedCode([&] { ReceiveSoundPacket(app, call, huge.data(), huge.size()); }), 0u);
   EXPECT_EQ(call.received, 10u * huge.size());
-  EXPECT_GE(SoundQueuedBytes(call.output), CallOutputQueueLimit);
-  EXPECT_LT(SoundQueuedBytes(call.output), CallOutputQueueLimit + AdpcmDecodedSize(huge.size()));
-  SoundCloseOutput(call.output);
-  call.output = nullptr;
+  EXPECT_GE(SoundQueuedBytes(call.output.get()), CallOutputQueueLimit);
+  EXPECT_LT(SoundQueuedBytes(call.output.get()), CallOutputQueueLimit + AdpcmDecodedSize(huge.size()));
+  call.output.reset();
 }
 
 // Two applications in one process with a call between them; the listener rings with
@@ -491,8 +489,8 @@ TEST_F(VoiceCallTest, FullSendQueuesAndCallsNotReadyAreSkipped) {
   EXPECT_EQ(caller.calls[1]->sent, 0u);
   // Fill the send queue past 1 MiB without letting the loop flush it.
   std::vector<uint8_t> big(CallMaxMessage - 64, 1);
-  while (SocketQueuedBytes(Outgoing().socket) < VoiceSendQueueLimit)
-    TxpSend(Outgoing().transport, 999, 0, big.data(), big.size());
+  while (SocketQueuedBytes(Outgoing().socket.get()) < VoiceSendQueueLimit)
+    TxpSend(Outgoing().transport.get(), 999, 0, big.data(), big.size());
   SendSoundPacket(caller, packet.data(), packet.size());
   EXPECT_EQ(Outgoing().sent, 448u);
 }
@@ -551,10 +549,10 @@ TEST_F(VoiceCallTest, RateAndLatencyChangesRestartCaptureAndReachThePeer) {
 TEST_F(VoiceCallTest, ChangingTheOutputDeviceReopensEveryCallAtFullVolume) {
   Connect();
   SetCallVolume(Incoming(), 0x3000);
-  EXPECT_EQ(Volume(Incoming().output), 0x3000u);
+  EXPECT_EQ(Volume(Incoming().output.get()), 0x3000u);
   HandleCommand(listener, ViewNotice{.command = CmdOutputDevice, .argument2 = 0});
   ASSERT_NE(Incoming().output, nullptr);
-  EXPECT_EQ(Volume(Incoming().output), 0x1000u);
+  EXPECT_EQ(Volume(Incoming().output.get()), 0x1000u);
   // A call whose peer has sent no usable format stays without an output.
   listener.calls.push_back(std::make_unique<Call>(listener));
   SetOutputDevice(listener, 0);
@@ -570,7 +568,7 @@ TEST_F(VoiceCallTest, ChangingTheOutputDeviceReopensEveryCallAtFullVolume) {
   EXPECT_NE(RaisedCode([&] { SetOutputDevice(listener, 0); }), 0u);
   EXPECT_EQ(failing->output, nullptr);
   ASSERT_NE(playing.output, nullptr);
-  EXPECT_EQ(Volume(playing.output), 0x1000u) << "the call after the failing one was not reopened";
+  EXPECT_EQ(Volume(playing.output.get()), 0x1000u) << "the call after the failing one was not reopened";
 }
 
 // A sound server of the test's own with two speakers.
@@ -611,7 +609,7 @@ class VoiceOutputLossTest : public sound_test::SoundDriverTest {
     PumpUntil([] { return false; }, 200);
     ASSERT_TRUE(server.RemoveSink(sink));
     // Until the loss is noticed, the probe's tiny blocks simply queue.
-    ASSERT_TRUE(PumpUntil([&] { return SoundQueue(call.output, SoundAllocateBlock(2)) == ErrSoundOutput; }, 5000))
+    ASSERT_TRUE(PumpUntil([&] { return SoundQueue(call.output.get(), SoundAllocateBlock(2)) == ErrSoundOutput; }, 5000))
         << "the loss was not noticed";
   }
 
@@ -630,11 +628,11 @@ TEST_F(VoiceOutputLossTest, ALostOutputIsReopenedOnceAndPlaysWithoutAWord) {
   for (int i = 0; i < 3; ++i)
     ASSERT_EQ(RaisedCode([&] { ReceiveSoundPacket(app, call, packet.data(), packet.size()); }), 0u);
   ASSERT_NE(call.output, nullptr);
-  EXPECT_TRUE(SoundIsPlaying(call.output));
+  EXPECT_TRUE(SoundIsPlaying(call.output.get()));
   EXPECT_EQ(call.received, 4 * packet.size());
   EXPECT_TRUE(alerts.shown().empty());
   // It really plays there: its blocks finish one after another.
-  EXPECT_TRUE(PumpUntil([&] { return !SoundIsPlaying(call.output); }, 5000));
+  EXPECT_TRUE(PumpUntil([&] { return !SoundIsPlaying(call.output.get()); }, 5000));
 }
 
 TEST_F(VoiceOutputLossTest, AnOutputThatCannotBeReopenedFailsOnceThenTheCallIsSilent) {
@@ -651,7 +649,7 @@ TEST_F(VoiceOutputLossTest, AnOutputThatCannotBeReopenedFailsOnceThenTheCallIsSi
   SetOutputDevice(app, 0);
   ASSERT_NE(call.output, nullptr);
   ReceiveSoundPacket(app, call, packet.data(), packet.size());
-  EXPECT_TRUE(SoundIsPlaying(call.output));
+  EXPECT_TRUE(SoundIsPlaying(call.output.get()));
 }
 
 }  // namespace

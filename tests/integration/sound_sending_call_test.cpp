@@ -99,8 +99,8 @@ class ProgramSendsToPeerTest : public ::testing::Test {
     EXPECT_EQ(peer->Wait(), 0) << peer->Transcript();
   }
 
-  SendingFile Open(const std::string& path, PString* name) {
-    return SendingFile(FileOpenNativePath(path, FileFlagRead, name->Ref(), nullptr));
+  OwnedFile Open(const std::string& path, PString* name) {
+    return OwnedFile(FileOpenNativePath(path, FileFlagRead, name->Ref(), nullptr));
   }
 
   struct Feed {
@@ -224,7 +224,7 @@ TEST_F(ProgramSendsToPeerTest, AnEightBitMonoFileGoesInChunksOfFourSeconds) {
             0);
   uint64_t took = 0;
   PString name;
-  SendingFile file = Open(source, &name);
+  OwnedFile file = Open(source, &name);
   SendChosenFile(app, std::move(file), name);
   EXPECT_EQ(app.sending.chunkSize, 44100u);
   EXPECT_EQ(app.sending.position, app.sending.end) << "both chunks fed at the start";
@@ -269,7 +269,7 @@ TEST_F(ProgramSendsToPeerTest, AnUnknownFormatSendsNothingAndLeavesNothingOpen) 
   EXPECT_FALSE(IsSendingSound(app));
   // Only the call's own output is open.
   for (SoundOutput* output = FirstSoundOutput(); output; output = output->next)
-    EXPECT_EQ(output, app.calls[0]->output);
+    EXPECT_EQ(output, app.calls[0]->output.get());
   PumpUntil([] { return false; }, 300);
   HangUp();
   EXPECT_TRUE(PacketSizes().empty()) << peer->Transcript();

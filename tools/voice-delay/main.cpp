@@ -114,7 +114,7 @@ void StartLayers() {
   app.ring = 0;
   StartListening(app, 0);
   uint8_t address[10];
-  SocketLocalAddress(app.listeningSocket, address, sizeof address);
+  SocketLocalAddress(app.listeningSocket.get(), address, sizeof address);
   uint16_t port = static_cast<uint16_t>(address[8] << 8 | address[9]);
   WriteAll(fd, &port, sizeof port);
 
@@ -185,10 +185,9 @@ void NoteAndHandle(void* context, SoundInput* input, uint32_t event) {
   CaptureLayout layout = CaptureLayoutFor(app.rate, app.latency, app.r44d);
   app.captureWorkBuffer = MemBlockAllocate(layout.workSize);
   app.captureWorkSize = layout.workSize;
-  SoundInput* input = SoundOpenInput(NoteAndHandle, &capture, SoundDefaultDevice, layout.blockBytes, 1,
-                                     layout.captureRate, 16, 0);
-  SoundStartInput(input);
-  app.capture = input;
+  app.capture.reset(SoundOpenInput(NoteAndHandle, &capture, SoundDefaultDevice, layout.blockBytes, 1,
+                                   layout.captureRate, 16, 0));
+  SoundStartInput(app.capture.get());
   for (uint16_t port : ports) {
     std::string address = "127.0.0.1:" + std::to_string(port);
     PlaceCall(app, "", 0, address.data(), address.size(), "", 0, GuestKey);
@@ -211,8 +210,7 @@ void NoteAndHandle(void* context, SoundInput* input, uint32_t event) {
   capture.measuring = true;
   limit = NowUs() + SetUpLimitUs + uint64_t{options.blocks} * options.latency * 2000;
   while (capture.times.size() < options.blocks && NowUs() < limit) RunMessageLoopOnce(100);
-  app.capture = nullptr;
-  SoundCloseInput(input);
+  app.capture.reset();
   // The last packets reach their receivers, then every call ends.
   uint64_t drain = NowUs() + 500'000;
   while (NowUs() < drain) RunMessageLoopOnce(50);
