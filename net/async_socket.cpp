@@ -113,7 +113,7 @@ void SocketLayerInit() {
     layer.sendNodes[i - 1].next = layer.freeSendNodes;
     layer.freeSendNodes = &layer.sendNodes[i - 1];
   }
-  SetExitHook(SocketLayerShutdown);
+  AddExitHook(SocketLayerShutdown);
   layer.started = true;
 }
 

@@ -629,7 +629,7 @@ TEST_F(AsyncSocketTest, NothingLeaksWhateverStateASocketIsDestroyedIn) {
 }
 
 TEST_F(AsyncSocketTest, ShutdownReleasesEverythingAndInitStartsAgain) {
-  EXPECT_EQ(CurrentExitHook(), &SocketLayerShutdown);
+  EXPECT_TRUE(ExitHookAdded(&SocketLayerShutdown));
   size_t descriptors = testing::OpenDescriptorCount();
   SocketOwner owner;
   AsyncSocket* listening = SocketCreate(RecordEvent, &owner, SocketTcp);
