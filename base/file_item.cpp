@@ -29,7 +29,7 @@ LiveSet<FileItem> liveItems;
 using ItemHolder = std::unique_ptr<FileItem>;
 
 FileItem* Publish(ItemHolder item) {
-  liveItems.insert(item.get());
+  liveItems.Insert(item.get());
   return item.release();
 }
 
@@ -271,10 +271,13 @@ FileItem::~FileItem() {
 FileItem* LiveFileItem(FileLocation value) {
   // Only compared, never read, until it is known to be alive.
   auto* item = reinterpret_cast<FileItem*>(value);
-  return liveItems.contains(item) ? item : nullptr;
+  return liveItems.Contains(item) ? item : nullptr;
 }
 
-FileItem* CheckedFileItem(const FileItem* item) { return liveItems.Checked(item); }
+FileItem* CheckedFileItem(const FileItem* item) {
+  // The layer's own record: const only in the caller's view of it.
+  return &liveItems.Checked(const_cast<FileItem*>(item));
+}
 
 FileItem* FileOpen(FileLocation location, const uint8_t* record, size_t recordLength, const uint8_t* name,
                    uint32_t flags) {
@@ -398,7 +401,8 @@ FileItem* FileParent(FileLocation location, uint32_t flags) {
 }
 
 void FileClose(FileItem* item) {
-  if (!liveItems.erase(item)) return;
+  if (!liveItems.Contains(item)) return;
+  liveItems.Erase(item);
   std::unique_ptr<FileItem> closed(item);
 }
 

@@ -1,6 +1,6 @@
-// The handles of one kind of object that are alive: added when the object is
-// complete, removed when it is destroyed. A handle is looked up by its address only,
-// so a stale one is recognised without reading the memory it points to.
+// The set of objects of one kind that are alive right now. Callers hold plain
+// pointers to such objects; an operation looks its argument up here first, so a
+// pointer to an object already destroyed is refused instead of being followed.
 #pragma once
 
 #include <unordered_set>
@@ -12,22 +12,21 @@ namespace tandrel {
 template <class T>
 class LiveSet {
  public:
-  void insert(const T* handle) { handles_.insert(handle); }
-  // Whether the handle was alive.
-  bool erase(const T* handle) { return handles_.erase(handle) != 0; }
-  bool contains(const T* handle) const { return handle && handles_.count(handle) != 0; }
-  bool empty() const { return handles_.empty(); }
+  void Insert(const T* object) { live_.insert(object); }
+  void Erase(const T* object) { live_.erase(object); }
+  bool Contains(const T* object) const { return object && live_.count(object) != 0; }
+  size_t Size() const { return live_.size(); }
 
-  // The live object behind the handle. Raises ErrInvalidValue for null and
-  // ErrInvalidObject for a handle that is not alive.
-  T* Checked(const T* handle) const {
-    if (!handle) RaiseError(ErrInvalidValue);
-    if (!contains(handle)) RaiseError(ErrInvalidObject);
-    return const_cast<T*>(handle);
+  // The object itself when it is alive: null raises ErrInvalidValue, a pointer to
+  // an object that is gone (or never was one) raises ErrInvalidObject.
+  T& Checked(T* object) const {
+    if (!object) RaiseError(ErrInvalidValue);
+    if (!live_.count(object)) RaiseError(ErrInvalidObject);
+    return *object;
   }
 
  private:
-  std::unordered_set<const T*> handles_;
+  std::unordered_set<const T*> live_;
 };
 
 }  // namespace tandrel

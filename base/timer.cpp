@@ -28,7 +28,7 @@ LiveSet<Timer> liveTimers;
 std::vector<Timer*> runningTimers;
 uint32_t nextSystemId = 1;
 
-Timer* CheckedTimer(const Timer* timer) { return liveTimers.Checked(timer); }
+Timer* CheckedTimer(Timer* timer) { return &liveTimers.Checked(timer); }
 
 void Unschedule(Timer* timer) {
   if (timer->systemId == 0) return;
@@ -54,10 +54,10 @@ Timer* TimerStart(TimerCallback callback, void* context, uint32_t intervalMs, bo
   timer->callback = callback;
   timer->context = context;
   try {
-    liveTimers.insert(timer.get());
+    liveTimers.Insert(timer.get());
     Schedule(timer.get(), intervalMs, repeating);
   } catch (...) {
-    liveTimers.erase(timer.get());
+    liveTimers.Erase(timer.get());
     RaiseError(ErrUnknown);
   }
   return timer.release();
@@ -70,12 +70,13 @@ void TimerRestart(Timer* timer, uint32_t intervalMs, bool repeating) {
 void TimerStop(Timer* timer) { Unschedule(CheckedTimer(timer)); }
 
 void TimerDestroy(Timer* timer) {
-  if (!liveTimers.erase(timer)) return;
+  if (!liveTimers.Contains(timer)) return;
+  liveTimers.Erase(timer);
   Unschedule(timer);
   std::unique_ptr<Timer> destroyed(timer);
 }
 
-bool TimerIsRunning(const Timer* timer) { return liveTimers.contains(timer) && timer->systemId != 0; }
+bool TimerIsRunning(const Timer* timer) { return liveTimers.Contains(timer) && timer->systemId != 0; }
 
 int TimerMillisUntilNext() {
   if (runningTimers.empty()) return -1;

@@ -29,9 +29,9 @@ void SetName(PString* name, const char* text, size_t length) {
 
 }  // namespace
 
-bool ConnectionAlive(const TxpConnection* connection) { return LiveConnections().contains(connection); }
+bool ConnectionAlive(const TxpConnection* connection) { return LiveConnections().Contains(connection); }
 
-TxpConnection* CheckedConnection(TxpConnection* connection) { return LiveConnections().Checked(connection); }
+TxpConnection* CheckedConnection(TxpConnection* connection) { return &LiveConnections().Checked(connection); }
 
 void FailConnection(TxpConnection* connection) {
   connection->status |= TxpClosed;
@@ -83,7 +83,7 @@ TxpConnection* TxpCreate(AsyncSocket* socket, uint32_t protocolId, uint8_t proto
   connection->protocolVersion = protocolVersion;
   connection->messageCounter = Random32();
   try {
-    LiveConnections().insert(connection.get());
+    LiveConnections().Insert(connection.get());
   } catch (...) {
     RaiseError(ErrMemFull);
   }
@@ -91,7 +91,8 @@ TxpConnection* TxpCreate(AsyncSocket* socket, uint32_t protocolId, uint8_t proto
 }
 
 void TxpDestroy(TxpConnection* connection) {
-  if (!LiveConnections().erase(connection)) return;
+  if (!LiveConnections().Contains(connection)) return;
+  LiveConnections().Erase(connection);
   std::unique_ptr<TxpConnection> destroyed(connection);
   SecureWipe(connection->ownKey.data(), connection->ownKey.size());
   TwofishWipe(&connection->cipher);

@@ -16,21 +16,22 @@ struct Thing {
 TEST(LiveSet, HandleIsAliveFromInsertUntilErase) {
   LiveSet<Thing> live;
   Thing thing{7};
-  EXPECT_FALSE(live.contains(&thing));
-  live.insert(&thing);
-  EXPECT_TRUE(live.contains(&thing));
-  EXPECT_EQ(live.Checked(&thing)->value, 7);
-  EXPECT_TRUE(live.erase(&thing));
-  EXPECT_FALSE(live.erase(&thing));
-  EXPECT_FALSE(live.contains(&thing));
-  EXPECT_TRUE(live.empty());
+  EXPECT_FALSE(live.Contains(&thing));
+  live.Insert(&thing);
+  EXPECT_TRUE(live.Contains(&thing));
+  EXPECT_EQ(live.Size(), 1u);
+  EXPECT_EQ(live.Checked(&thing).value, 7);
+  live.Erase(&thing);
+  live.Erase(&thing);  // a second erase changes nothing
+  EXPECT_FALSE(live.Contains(&thing));
+  EXPECT_EQ(live.Size(), 0u);
 }
 
 TEST(LiveSet, CheckedRaisesForNullAndDeadHandles) {
   LiveSet<Thing> live;
   Thing alive, dead;
-  live.insert(&alive);
-  EXPECT_FALSE(live.contains(nullptr));
+  live.Insert(&alive);
+  EXPECT_FALSE(live.Contains(nullptr));
   EXPECT_EQ(RaisedCode([&] { live.Checked(nullptr); }), ErrInvalidValue);
   EXPECT_EQ(RaisedCode([&] { live.Checked(&dead); }), ErrInvalidObject);
   EXPECT_EQ(RaisedCode([&] { live.Checked(&alive); }), 0u);
