@@ -31,13 +31,15 @@ void QuitOnSignal() {
 
 }  // namespace
 
-Application::Application() = default;
-// The program's record lives until the process ends; tests make and drop their own.
-Application::~Application() = default;
+// Out of line: the calls and the editors are complete here.
+AppEngine::AppEngine() = default;
+AppEngine::~AppEngine() = default;
+AppWindows::AppWindows() = default;
+AppWindows::~AppWindows() = default;
 
 Application* TheApplication() { return runningApplication; }
 
-void SaveAndStopLoop(Application& app) {
+void RequestQuit(Application& app) {
   try {
     SaveSettings(app);
   } catch (const SError&) {
@@ -46,36 +48,27 @@ void SaveAndStopLoop(Application& app) {
   SetLoopQuitFlag();
 }
 
-void RequestQuit(Application& app) {
-  app.quitting = true;
-  if (app.quitHandler)
-    app.quitHandler(app);
-  else
-    SetLoopQuitFlag();
-}
-
 void AppCreate(Application& app) {
   SocketLayerInit();
   SoundStartup();
-  app.quitHandler = SaveAndStopLoop;
-  app.connectionCounter = Random32();
+  app.engine.connectionCounter = Random32();
   LoadSettings(app);
   RebuildConnectMenu(app);
   // The defaults are the record's own; loading the settings may change any of them.
-  if (app.name.Length() == 0) app.name = PString::From("unnamed");
+  if (app.settings.name.Length() == 0) app.settings.name = PString::From("unnamed");
 }
 
 void AppStart(Application& app) {
   try {
-    StartListening(app, static_cast<uint16_t>(app.port));
+    StartListening(app, static_cast<uint16_t>(app.settings.port));
   } catch (const SError& error) {
     // Another program holding the port is no reason not to run: calls can still go out.
     if (error.code != ErrNetAddressInUse) throw;
     ShowAddressInUseAlert();
   }
-  if (app.upnp) {
+  if (app.settings.upnp) {
     StartPortMapping(app);
-  } else if (!app.upnpOfferAnswered) {
+  } else if (!app.settings.upnpOfferAnswered) {
     ShowUpnpOfferAlert();
   }
 }
@@ -98,7 +91,8 @@ void HandleCommand(Application& app, const ViewNotice& notice) {
       if (NoticeRow(notice.argument2, &row)) CallAddressBookEntry(app, row);
       break;
     case CmdCallDisconnect:
-      if (NoticeRow(notice.argument, &row) && row < app.calls.size()) CloseCall(app, app.calls[row].get());
+      if (NoticeRow(notice.argument, &row) && row < app.engine.calls.size())
+        CloseCall(app, app.engine.calls[row].get());
       break;
     case CmdStartRecording:
       StartCapture(app);
@@ -140,10 +134,10 @@ void HandleCommand(Application& app, const ViewNotice& notice) {
       if (ItemEditor* editor = FindItemEditor(app, notice)) CloseItemEditor(app, *editor);
       break;
     case CmdSilenceSensitivity:
-      app.silence = static_cast<uint32_t>(notice.argument2);
+      app.settings.silence = static_cast<uint32_t>(notice.argument2);
       break;
     case CmdCopyAddress:
-      if (!app.listeningSocket) ShowAddressInUseAlert();
+      if (!app.engine.listeningSocket) ShowAddressInUseAlert();
       break;
     case CmdStopSending:
       StopSending(app);
@@ -165,19 +159,19 @@ void HandleCommand(Application& app, const ViewNotice& notice) {
       RequestQuit(app);
       break;
     case CmdUpnpConfigure:
-      app.upnpOfferAnswered = true;
-      app.upnp = true;
+      app.settings.upnpOfferAnswered = true;
+      app.settings.upnp = true;
       StartPortMapping(app);
       break;
     case CmdUpnpNoThanks:
-      app.upnpOfferAnswered = true;
-      app.upnp = false;
+      app.settings.upnpOfferAnswered = true;
+      app.settings.upnp = false;
       break;
     case CmdShowUpnpJournal:
       ShowUpnpJournal(app);
       break;
     case CmdLanWarningDontShow:
-      app.noLanWarning = true;
+      app.settings.noLanWarning = true;
       break;
     default:
       // Every other number is ignored.

@@ -47,8 +47,8 @@ void DispatchMessage(Application& app, Call& call, uint32_t type, const uint8_t*
 
 // The ring announces a call that came in; one placed from here needs none.
 void PlayRing(const Application& app) {
-  if (app.ring != BuiltinSoundTelephone && app.ring != BuiltinSoundCowbell) return;
-  std::span<const uint8_t> image = BuiltinSoundImage(app.ring);
+  if (app.settings.ring != BuiltinSoundTelephone && app.settings.ring != BuiltinSoundCowbell) return;
+  std::span<const uint8_t> image = BuiltinSoundImage(app.settings.ring);
   try {
     SoundPlayImage(image.data(), image.size(), 0);
   } catch (const SError&) {
@@ -113,7 +113,7 @@ Call* PlaceCall(Application& app, const char* display, size_t displayLength, con
                 size_t addressLength, const char* login, size_t loginLength, const LoginKey& key) {
   PString target = FirstWordOfAddress(address ? address : "", address ? addressLength : 0);
   if (target.Length() == 0) RaiseError(ErrNetInvalidAddress);
-  if (!app.noLanWarning && LooksLikeLanAddress(target)) ShowLanWarningAlert();
+  if (!app.settings.noLanWarning && LooksLikeLanAddress(target)) ShowLanWarningAlert();
 
   auto call = std::make_unique<Call>(app);
   call->outgoing = true;
@@ -127,12 +127,12 @@ Call* PlaceCall(Application& app, const char* display, size_t displayLength, con
   CallLinkDial(*call, CallSocketHandler, call.get(), target,
                login ? std::string_view(login, loginLength) : std::string_view(), key);
 
-  app.calls.push_back(std::move(call));
-  return app.calls.back().get();
+  app.engine.calls.push_back(std::move(call));
+  return app.engine.calls.back().get();
 }
 
 void StartListening(Application& app, uint16_t port) {
-  app.listeningSocket = CallListen(AcceptCalls, &app, port);
+  app.engine.listeningSocket = CallListen(AcceptCalls, &app, port);
 }
 
 void AcceptCalls(void* context, AsyncSocket* listener, SocketEvent event) {
@@ -140,18 +140,18 @@ void AcceptCalls(void* context, AsyncSocket* listener, SocketEvent event) {
   Application& app = *static_cast<Application*>(context);
   for (;;) {
     auto call = std::make_unique<Call>(app);
-    if (!CallLinkAccept(*call, listener, CallSocketHandler, call.get(), app.connectionCounter, LoginCheck,
+    if (!CallLinkAccept(*call, listener, CallSocketHandler, call.get(), app.engine.connectionCounter, LoginCheck,
                         call.get()))
       return;
     char text[64];
     SetCallName(call->name, CallLinkAddressText(*call, text));
-    app.calls.push_back(std::move(call));
+    app.engine.calls.push_back(std::move(call));
   }
 }
 
 bool LoginCheck(void* context, const uint8_t* peerName, uint32_t, LoginKey* key) {
   Call& call = *static_cast<Call*>(context);
-  return MatchIncomingLogin(call.app->addressBook, call.app->gest, call.transport.get(), peerName, key);
+  return MatchIncomingLogin(call.app->addressBook, call.app->settings.gest, call.transport.get(), peerName, key);
 }
 
 void CallSocketHandler(void* context, AsyncSocket* socket, SocketEvent) {
@@ -171,24 +171,24 @@ void CallSocketHandler(void* context, AsyncSocket* socket, SocketEvent) {
 }
 
 void CloseCall(Application& app, Call* call) {
-  auto found = std::find_if(app.calls.begin(), app.calls.end(),
+  auto found = std::find_if(app.engine.calls.begin(), app.engine.calls.end(),
                             [call](const std::unique_ptr<Call>& entry) { return entry.get() == call; });
-  if (found == app.calls.end()) return;
+  if (found == app.engine.calls.end()) return;
   std::unique_ptr<Call> closing = std::move(*found);
-  app.calls.erase(found);
+  app.engine.calls.erase(found);
   closing.reset();
   AutoRecordCheck(app);
 }
 
 void BroadcastMessage(Application& app, uint32_t type, const void* payload, size_t length) {
-  for (const std::unique_ptr<Call>& call : app.calls) {
+  for (const std::unique_ptr<Call>& call : app.engine.calls) {
     // A call whose socket closed or filled up misses this one; its close event ends it.
     if (CallIsReady(*call)) CallLinkSend(*call, type, std::span(static_cast<const uint8_t*>(payload), length));
   }
 }
 
 void SendUserName(Application& app, Call& call) {
-  std::vector<uint8_t> payload = BuildUserName(app.name.View());
+  std::vector<uint8_t> payload = BuildUserName(app.settings.name.View());
   TxpSend(call.transport.get(), UserNameMessage, 0, payload.data(), payload.size());
 }
 

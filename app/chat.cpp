@@ -73,13 +73,13 @@ size_t BuildChatEntry(std::string_view senderName, const char* text, size_t leng
 void ShowChatLine(Application& app, std::string_view senderName, const char* text, size_t length,
                   uint16_t flags) {
   std::vector<char> entry(ChatEntryCapacity);
-  size_t used = BuildChatEntry(senderName, text, length, flags, app.chatTranscript.empty(), entry.data());
-  app.chatTranscript.append(entry.data(), used);
+  size_t used = BuildChatEntry(senderName, text, length, flags, app.windows.chatTranscript.empty(), entry.data());
+  app.windows.chatTranscript.append(entry.data(), used);
   PlayChatSound();
 }
 
 void SendChat(Application& app, bool action) {
-  std::string_view text = app.chatInput;
+  std::string_view text = app.windows.chatInput;
   if (StartsWithActionPrefix(text)) {
     action = true;
     text.remove_prefix(4);
@@ -89,8 +89,8 @@ void SendChat(Application& app, bool action) {
 
   std::vector<uint8_t> payload = BuildChat(text, action);
   BroadcastMessage(app, ChatMessage, payload.data(), payload.size());
-  ShowChatLine(app, app.name.View(), text.data(), text.size(), action ? ChatFlagAction : 0);
-  app.chatInput.clear();
+  ShowChatLine(app, app.settings.name.View(), text.data(), text.size(), action ? ChatFlagAction : 0);
+  app.windows.chatInput.clear();
 }
 
 void ReceiveChat(Application& app, Call& call, const uint8_t* payload, size_t length) {
@@ -99,8 +99,8 @@ void ReceiveChat(Application& app, Call& call, const uint8_t* payload, size_t le
   ShowChatLine(app, call.name.View(), line->text.data(), line->text.size(), line->action ? ChatFlagAction : 0);
 }
 
-void ClearChatInput(Application& app) { app.chatInput.clear(); }
+void ClearChatInput(Application& app) { app.windows.chatInput.clear(); }
 
-void ClearChatTranscript(Application& app) { app.chatTranscript.clear(); }
+void ClearChatTranscript(Application& app) { app.windows.chatTranscript.clear(); }
 
 }  // namespace tandrel

@@ -31,7 +31,7 @@ constexpr uint32_t PrefillMaxMs = 500;
 constexpr uint32_t RoundUp32(uint32_t bytes) { return (bytes + 31) & ~uint32_t{31}; }
 
 // The main window's light shows the field, and redraws only when it changes.
-void SetStatusLight(Application& app, uint8_t state) { app.statusLight = state; }
+void SetStatusLight(Application& app, uint8_t state) { app.windows.statusLight = state; }
 
 // The output of a call only plays what it is given; its notices need no answer.
 void IgnoreOutputNotice(void*, SoundOutput*, uint32_t) {}
@@ -40,8 +40,8 @@ void IgnoreOutputNotice(void*, SoundOutput*, uint32_t) {}
 // The old one is gone first, so a failure leaves the call without an output.
 void OpenCallOutput(Application& app, Call& call) {
   call.output.reset();
-  call.output.reset(
-      SoundOpenOutput(IgnoreOutputNotice, &call, app.outputDevice, 1, call.peerRate, 16, 0, SoundOutputManySlots));
+  call.output.reset(SoundOpenOutput(IgnoreOutputNotice, &call, app.settings.outputDevice, 1, call.peerRate, 16, 0,
+                                    SoundOutputManySlots));
 }
 
 void QueuePrefill(Call& call) {
@@ -71,7 +71,7 @@ void BroadcastAudioFormat(Application& app) {
 // format, also when the restart fails: they must never decode at a stale rate.
 void RestartAndAnnounce(Application& app) {
   try {
-    if (app.capture) StartCapture(app);
+    if (app.engine.capture) StartCapture(app);
   } catch (...) {
     BroadcastAudioFormat(app);
     throw;
@@ -80,7 +80,7 @@ void RestartAndAnnounce(Application& app) {
 }
 
 void ToggleRecording(Application& app) {
-  if (app.startRecordingShown)
+  if (app.windows.startRecordingShown)
     StartCapture(app);
   else
     StopCapture(app);
@@ -117,25 +117,25 @@ void StartCapture(Application& app) {
     return;
   }
   // A stored choice beyond the devices there are now takes the first one.
-  uint32_t index = app.recordingSource < inputs->count ? app.recordingSource : 0;
+  uint32_t index = app.settings.recordingSource < inputs->count ? app.settings.recordingSource : 0;
   uint32_t source = inputs->Entries()[index].identifier;
 
-  CaptureLayout layout = CaptureLayoutFor(app.rate, app.latency, app.r44d);
-  app.captureWorkBuffer.reset();
-  app.captureWorkSize = 0;
-  app.captureWorkBuffer = MemBlockAllocate(layout.workSize);
-  app.captureWorkSize = layout.workSize;
+  CaptureLayout layout = CaptureLayoutFor(app.settings.rate, app.settings.latency, app.settings.r44d);
+  app.engine.captureWork.data.reset();
+  app.engine.captureWork.length = 0;
+  app.engine.captureWork.data = MemBlockAllocate(layout.workSize);
+  app.engine.captureWork.length = layout.workSize;
 
   OwnedInput input(SoundOpenInput(CaptureBlockReady, &app, source, layout.blockBytes, 1, layout.captureRate, 16, 0));
   SoundStartInput(input.get());
-  app.capture = std::move(input);
-  app.startRecordingShown = false;
+  app.engine.capture = std::move(input);
+  app.windows.startRecordingShown = false;
   SetStatusLight(app, StatusLightQuiet);
 }
 
 void StopCapture(Application& app) {
-  app.capture.reset();
-  app.startRecordingShown = true;
+  app.engine.capture.reset();
+  app.windows.startRecordingShown = true;
   SetStatusLight(app, StatusLightOff);
 }
 
@@ -143,7 +143,7 @@ void CaptureBlockReady(void* context, SoundInput* input, uint32_t) {
   Application& app = *static_cast<Application*>(context);
   // Blocks are taken one at a time; a block that ends the capture (its last call
   // gone) leaves the rest to the closed channel.
-  while (app.capture.get() == input) {
+  while (app.engine.capture.get() == input) {
     bool more = false;
     SoundBuffer block = SoundNextBlock(input, &more);
     if (!block.data) return;
@@ -154,42 +154,42 @@ void CaptureBlockReady(void* context, SoundInput* input, uint32_t) {
 
 bool PushToTalkAllows(Application& app, bool keyDown, uint32_t heldModifiers) {
   if (heldModifiers & (HeldControl | HeldWindows)) heldModifiers |= HeldControlOrCommand;
-  bool pressed = keyDown && (heldModifiers & app.tkeyModifiers) == app.tkeyModifiers;
+  bool pressed = keyDown && (heldModifiers & app.settings.tkeyModifiers) == app.settings.tkeyModifiers;
   // The block that was being spoken when the key went up still goes out.
-  bool allowed = pressed || app.keyWasDown;
-  app.keyWasDown = pressed;
+  bool allowed = pressed || app.engine.keyWasDown;
+  app.engine.keyWasDown = pressed;
   return allowed;
 }
 
 void HandleCapturedBlock(Application& app, const uint8_t* block, size_t length) {
-  if (SoundLevel(block, length) < app.silence) {
+  if (SoundLevel(block, length) < app.settings.silence) {
     SetStatusLight(app, StatusLightQuiet);
     return;
   }
   SetStatusLight(app, StatusLightSound);
-  if (app.tkon) {
+  if (app.settings.tkon) {
     uint32_t held = 0;
-    bool down = PlatformKeyIsDown(app.tkeyCode, &held);
+    bool down = PlatformKeyIsDown(app.settings.tkeyCode, &held);
     if (!PushToTalkAllows(app, down, held)) return;
   }
   // A sound being sent has the calls to itself; the light still follows the voice.
-  if (app.sending.active) return;
+  if (app.engine.sending.active) return;
 
-  uint8_t* work = app.captureWorkBuffer.get();
+  uint8_t* work = app.engine.captureWork.data.get();
   const uint8_t* data = block;
   size_t bytes = length;
-  if (app.r44d && app.rate != VoiceHighCaptureRate) {
-    bytes = SoundResample(work, app.captureWorkSize, app.rate, block, length, VoiceHighCaptureRate);
+  if (app.settings.r44d && app.settings.rate != VoiceHighCaptureRate) {
+    bytes = SoundResample(work, app.engine.captureWork.length, app.settings.rate, block, length, VoiceHighCaptureRate);
     data = work;
   }
   // Coded in place when the data already is the work buffer: each byte is written
   // only after the samples it codes were read.
-  size_t coded = AdpcmEncodePacket(data, bytes, work, app.captureWorkSize);
+  size_t coded = AdpcmEncodePacket(data, bytes, work, app.engine.captureWork.length);
   SendSoundPacket(app, work, coded);
 }
 
 void SendSoundPacket(Application& app, const uint8_t* packet, size_t length) {
-  for (const std::unique_ptr<Call>& entry : app.calls) {
+  for (const std::unique_ptr<Call>& entry : app.engine.calls) {
     Call& call = *entry;
     // A call that misses the packet leaves it to the others.
     if (CallIsReady(call) && CallLinkSendSound(call, std::span(packet, length))) call.sent += length;
@@ -198,8 +198,8 @@ void SendSoundPacket(Application& app, const uint8_t* packet, size_t length) {
 
 void MakeAudioFormat(const Application& app, uint8_t* place) {
   AudioFormat format;
-  format.rate = app.rate;
-  format.latency = static_cast<uint16_t>(app.latency);
+  format.rate = app.settings.rate;
+  format.latency = static_cast<uint16_t>(app.settings.latency);
   WriteAudioFormat(format, place);
 }
 
@@ -242,37 +242,37 @@ void ReceiveSoundPacket(Application& app, Call& call, const uint8_t* payload, si
 }
 
 void AutoRecordCheck(Application& app) {
-  if (!app.arec) return;
-  if (app.calls.empty()) {
-    if (app.capture) StopCapture(app);
-  } else if (!app.capture) {
+  if (!app.settings.arec) return;
+  if (app.engine.calls.empty()) {
+    if (app.engine.capture) StopCapture(app);
+  } else if (!app.engine.capture) {
     StartCapture(app);
   }
 }
 
 void SetRate(Application& app, uint32_t rate) {
-  if (rate == 0 || rate == app.rate) return;
-  app.rate = rate;
+  if (rate == 0 || rate == app.settings.rate) return;
+  app.settings.rate = rate;
   RestartAndAnnounce(app);
 }
 
 void SetLatency(Application& app, uint32_t latency) {
-  if (latency == 0 || latency == app.latency) return;
-  app.latency = latency;
+  if (latency == 0 || latency == app.settings.latency) return;
+  app.settings.latency = latency;
   RestartAndAnnounce(app);
 }
 
 void SetRecordingSource(Application& app, uint16_t index) {
-  app.recordingSource = index;
-  if (app.capture) StartCapture(app);
+  app.settings.recordingSource = index;
+  if (app.engine.capture) StartCapture(app);
 }
 
 void SetOutputDevice(Application& app, uint32_t device) {
-  app.outputDevice = device;
+  app.settings.outputDevice = device;
   // One call whose output cannot open must not keep the others on the old device:
   // every call is moved, then the first failure is raised as it was raised.
   std::optional<SError> failure;
-  for (const std::unique_ptr<Call>& call : app.calls) {
+  for (const std::unique_ptr<Call>& call : app.engine.calls) {
     if (call->peerRate == 0) continue;
     try {
       OpenCallOutput(app, *call);
@@ -290,15 +290,15 @@ void SetCallVolume(Call& call, uint16_t volume) {
 
 void RecordingKeyDown(Application& app, bool repeat, uint32_t time) {
   if (repeat) return;
-  app.spaceHeld = true;
-  app.spaceDownTime = time;
+  app.windows.spaceHeld = true;
+  app.windows.spaceDownTime = time;
   ToggleRecording(app);
 }
 
 void RecordingKeyUp(Application& app, uint32_t time) {
-  if (!app.spaceHeld) return;
-  app.spaceHeld = false;
-  if (time - app.spaceDownTime > SpaceHoldMs) ToggleRecording(app);
+  if (!app.windows.spaceHeld) return;
+  app.windows.spaceHeld = false;
+  if (time - app.windows.spaceDownTime > SpaceHoldMs) ToggleRecording(app);
 }
 
 }  // namespace tandrel

@@ -59,9 +59,9 @@ class CallTest : public ::testing::Test {
     SoundShutdown();
     port = testing::StartLoopbackListener(listener);
     ASSERT_NE(port, 0);
-    listener.name = PString::From("Lena");
+    listener.settings.name = PString::From("Lena");
     AppCreate(caller);
-    caller.name = PString::From("Carl");
+    caller.settings.name = PString::From("Carl");
   }
 
   // Alice may call in with the login "alice" and the password "secret".
@@ -81,8 +81,8 @@ class CallTest : public ::testing::Test {
   }
 
   bool BothReady() {
-    return !caller.calls.empty() && !listener.calls.empty() && CallIsReady(*caller.calls[0]) &&
-           CallIsReady(*listener.calls[0]);
+    return !caller.engine.calls.empty() && !listener.engine.calls.empty() && CallIsReady(*caller.engine.calls[0]) &&
+           CallIsReady(*listener.engine.calls[0]);
   }
 
   testing::ScopedEnvironment driver{"SDL_AUDIODRIVER", "disk"};
@@ -99,24 +99,24 @@ TEST_F(CallTest, GuestCallExchangesNamesBothWays) {
   EXPECT_TRUE(call->outgoing);
   ASSERT_TRUE(PumpUntil([&] { return BothReady(); }));
   ASSERT_TRUE(PumpUntil([&] {
-    return caller.calls[0]->name.View() == "Lena" && listener.calls[0]->name.View() == "Carl";
+    return caller.engine.calls[0]->name.View() == "Lena" && listener.engine.calls[0]->name.View() == "Carl";
   }));
-  EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(TxpPeerName(listener.calls[0]->transport.get()) + 1),
-                             TxpPeerName(listener.calls[0]->transport.get())[0]),
+  EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(TxpPeerName(listener.engine.calls[0]->transport.get()) + 1),
+                             TxpPeerName(listener.engine.calls[0]->transport.get())[0]),
             "guest");
-  EXPECT_FALSE(listener.calls[0]->outgoing);
+  EXPECT_FALSE(listener.engine.calls[0]->outgoing);
   EXPECT_EQ(capture.lines(), std::vector<std::string>{});
 
   // Hanging up on one side removes the call silently on both.
-  CloseCall(caller, caller.calls[0].get());
-  EXPECT_TRUE(caller.calls.empty());
-  EXPECT_TRUE(PumpUntil([&] { return listener.calls.empty(); }));
+  CloseCall(caller, caller.engine.calls[0].get());
+  EXPECT_TRUE(caller.engine.calls.empty());
+  EXPECT_TRUE(PumpUntil([&] { return listener.engine.calls.empty(); }));
   EXPECT_EQ(capture.lines(), std::vector<std::string>{});
 }
 
 TEST_F(CallTest, NamedLoginAdmitsTheRightPasswordIgnoringCase) {
   AddAliceWithPassword();
-  listener.gest = false;
+  listener.settings.gest = false;
 
   LoginKey key;
   DeriveLoginKey("secret", 6, &key);
@@ -130,17 +130,17 @@ TEST_F(CallTest, WrongPasswordFailsTheCallerAndClosesTheListenerSilently) {
   AlertCapture capture;
   // An empty password means the guest key, which the listener's item does not hold.
   Dial(LoopbackAddress(), "alice", GuestKey);
-  ASSERT_TRUE(PumpUntil([&] { return caller.calls.empty() && listener.calls.empty(); }));
+  ASSERT_TRUE(PumpUntil([&] { return caller.engine.calls.empty() && listener.engine.calls.empty(); }));
   ASSERT_EQ(capture.shown().size(), 1u);
   EXPECT_EQ(capture.shown()[0].text.substr(0, 32), "Incorrect login and/or password.");
 }
 
 TEST_F(CallTest, GuestsRefusedWhenNotAllowedAndUnknownLoginsRefused) {
-  listener.gest = false;
+  listener.settings.gest = false;
   AlertCapture capture;
   Dial(LoopbackAddress(), "", GuestKey);
   Dial(LoopbackAddress(), "nobody", GuestKey);
-  ASSERT_TRUE(PumpUntil([&] { return caller.calls.empty() && listener.calls.empty(); }));
+  ASSERT_TRUE(PumpUntil([&] { return caller.engine.calls.empty() && listener.engine.calls.empty(); }));
   ASSERT_EQ(capture.shown().size(), 2u);
   for (const auto& shown : capture.shown()) EXPECT_EQ(shown.text.substr(0, 32), "Incorrect login and/or password.");
 }
@@ -148,9 +148,9 @@ TEST_F(CallTest, GuestsRefusedWhenNotAllowedAndUnknownLoginsRefused) {
 TEST_F(CallTest, RefusedConnectionIsShownAndTheCallRemoved) {
   AlertCapture capture;
   // The listener's port, closed again: nothing listens there any more.
-  listener.listeningSocket.reset();
+  listener.engine.listeningSocket.reset();
   Dial(LoopbackAddress(), "", GuestKey);
-  ASSERT_TRUE(PumpUntil([&] { return caller.calls.empty(); }));
+  ASSERT_TRUE(PumpUntil([&] { return caller.engine.calls.empty(); }));
   ASSERT_EQ(capture.shown().size(), 1u);
   EXPECT_EQ(capture.shown()[0].text.substr(0, 31), "Remote host refused connection.");
 }
@@ -161,11 +161,11 @@ TEST_F(CallTest, LanWarningUnlessSwitchedOffAndEmptyAddressRaises) {
   ASSERT_EQ(capture.shown().size(), 1u);
   EXPECT_EQ(capture.shown()[0].title, "Connect to LAN-only address?");
   EXPECT_EQ(capture.shown()[0].commands, (std::vector<uint32_t>{CmdLanWarningOk, CmdLanWarningDontShow}));
-  caller.noLanWarning = true;
+  caller.settings.noLanWarning = true;
   Dial("192.168.255.1:9", "", GuestKey);
   EXPECT_EQ(capture.shown().size(), 1u);
   EXPECT_EQ(testing::RaisedCode([&] { Dial("   ", "", GuestKey); }), ErrNetInvalidAddress);
-  EXPECT_EQ(caller.calls.size(), 2u);
+  EXPECT_EQ(caller.engine.calls.size(), 2u);
 }
 
 TEST_F(CallTest, DisconnectFromTheCallsListClosesThatCallOnBothSides) {
@@ -176,31 +176,31 @@ TEST_F(CallTest, DisconnectFromTheCallsListClosesThatCallOnBothSides) {
   for (int32_t row : {-1, 1}) {
     disconnect.argument = row;
     HandleCommand(caller, disconnect);
-    EXPECT_EQ(caller.calls.size(), 1u) << "row " << row << " names no call";
+    EXPECT_EQ(caller.engine.calls.size(), 1u) << "row " << row << " names no call";
   }
   disconnect.argument = 0;
   HandleCommand(caller, disconnect);
-  EXPECT_TRUE(caller.calls.empty());
-  EXPECT_TRUE(PumpUntil([&] { return listener.calls.empty(); }));
+  EXPECT_TRUE(caller.engine.calls.empty());
+  EXPECT_TRUE(PumpUntil([&] { return listener.engine.calls.empty(); }));
 }
 
 TEST_F(CallTest, ShortAndOverlongUserNamesFromThePeer) {
   Dial(LoopbackAddress(), "", GuestKey);
-  ASSERT_TRUE(PumpUntil([&] { return BothReady() && caller.calls[0]->name.View() == "Lena"; }));
-  Call& atListener = *listener.calls[0];
+  ASSERT_TRUE(PumpUntil([&] { return BothReady() && caller.engine.calls[0]->name.View() == "Lena"; }));
+  Call& atListener = *listener.engine.calls[0];
   // 11 bytes: ignored. 70 characters: cut to 63.
   uint8_t shortMessage[11] = {};
   TxpSend(atListener.transport.get(), UserNameMessage, 0, shortMessage, sizeof shortMessage);
   // A chat line sent after it shows that the short message has been read.
   std::vector<uint8_t> chat = BuildChat("after", false);
   TxpSend(atListener.transport.get(), ChatMessage, 0, chat.data(), chat.size());
-  ASSERT_TRUE(PumpUntil([&] { return !caller.chatTranscript.empty(); }));
-  EXPECT_EQ(caller.calls[0]->name.View(), "Lena");
+  ASSERT_TRUE(PumpUntil([&] { return !caller.windows.chatTranscript.empty(); }));
+  EXPECT_EQ(caller.engine.calls[0]->name.View(), "Lena");
   std::vector<uint8_t> longName(12 + 70, 'z');
   std::fill(longName.begin(), longName.begin() + 12, 0);
   longName[10] = 70;
   TxpSend(atListener.transport.get(), UserNameMessage, 0, longName.data(), longName.size());
-  EXPECT_TRUE(PumpUntil([&] { return caller.calls[0]->name.View() == std::string(63, 'z'); }));
+  EXPECT_TRUE(PumpUntil([&] { return caller.engine.calls[0]->name.View() == std::string(63, 'z'); }));
 }
 
 }  // namespace

@@ -124,13 +124,13 @@ TEST(VoiceLayout, PrefillIsATenthOfThePeersLatencyWithinLimits) {
 
 TEST(VoicePushToTalk, KeyDownAndTheBlockAfterItPass) {
   Application app;
-  app.tkeyModifiers = 0;
+  app.settings.tkeyModifiers = 0;
   struct Step {
     bool down;
     bool allowed;
   } steps[] = {{false, false}, {true, true}, {true, true}, {false, true}, {false, false}, {true, true}, {false, true}};
   for (const Step& step : steps) EXPECT_EQ(PushToTalkAllows(app, step.down, 0), step.allowed);
-  EXPECT_FALSE(app.keyWasDown);
+  EXPECT_FALSE(app.engine.keyWasDown);
 }
 
 TEST(VoicePushToTalk, EveryStoredModifierMustBeHeld) {
@@ -144,16 +144,16 @@ TEST(VoicePushToTalk, EveryStoredModifierMustBeHeld) {
   };
   for (const Case& c : cases) {
     Application app;
-    app.tkeyModifiers = c.mask;
+    app.settings.tkeyModifiers = c.mask;
     EXPECT_EQ(PushToTalkAllows(app, true, c.held), c.pressed) << c.mask << " " << c.held;
-    EXPECT_EQ(app.keyWasDown, c.pressed);
+    EXPECT_EQ(app.engine.keyWasDown, c.pressed);
   }
 }
 
 TEST(VoiceFormat, MessageCarriesRateLatencyAndCodec) {
   Application app;
-  app.rate = 22050;
-  app.latency = 125;
+  app.settings.rate = 22050;
+  app.settings.latency = 125;
   uint8_t place[16];
   MakeAudioFormat(app, place);
   const uint8_t expected[16] = {0, 0, 0, 0, 0, 0, 0x56, 0x22, 'A', 'D', 'P', 'C', 0, 125, 1, 16};
@@ -198,24 +198,24 @@ class DiskSoundTest : public ::testing::Test {
 
 TEST_F(DiskSoundTest, CaptureShowsItsStateAndKeepsAWorkBuffer) {
   Application app;
-  app.latency = 80;
-  app.r44d = true;
+  app.settings.latency = 80;
+  app.settings.r44d = true;
   StartCapture(app);
-  ASSERT_NE(app.capture, nullptr);
-  EXPECT_EQ(app.statusLight, StatusLightQuiet);
-  EXPECT_FALSE(app.startRecordingShown);
-  EXPECT_EQ(app.captureWorkSize, 1824u);
-  EXPECT_NE(app.captureWorkBuffer, nullptr);
+  ASSERT_NE(app.engine.capture, nullptr);
+  EXPECT_EQ(app.windows.statusLight, StatusLightQuiet);
+  EXPECT_FALSE(app.windows.startRecordingShown);
+  EXPECT_EQ(app.engine.captureWork.length, 1824u);
+  EXPECT_NE(app.engine.captureWork.data, nullptr);
   // A stored source beyond the devices there are records from the first.
   HandleCommand(app, ViewNotice{.command = CmdRecordingSource, .argument = 5});
-  EXPECT_NE(app.capture, nullptr);
+  EXPECT_NE(app.engine.capture, nullptr);
   HandleCommand(app, ViewNotice{.command = CmdStopRecording});
-  EXPECT_EQ(app.capture, nullptr);
-  EXPECT_EQ(app.statusLight, StatusLightOff);
-  EXPECT_TRUE(app.startRecordingShown);
+  EXPECT_EQ(app.engine.capture, nullptr);
+  EXPECT_EQ(app.windows.statusLight, StatusLightOff);
+  EXPECT_TRUE(app.windows.startRecordingShown);
   // Changing the source while stopped only selects it.
   SetRecordingSource(app, 0);
-  EXPECT_EQ(app.capture, nullptr);
+  EXPECT_EQ(app.engine.capture, nullptr);
 }
 
 TEST_F(DiskSoundTest, SpaceBarTapTogglesAndAHoldRecordsWhileHeld) {
@@ -226,15 +226,15 @@ TEST_F(DiskSoundTest, SpaceBarTapTogglesAndAHoldRecordsWhileHeld) {
   for (const Case& c : cases) {
     Application app;
     RecordingKeyDown(app, false, 1000);
-    EXPECT_NE(app.capture, nullptr);
+    EXPECT_NE(app.engine.capture, nullptr);
     // Automatic repeats while the key is held change nothing.
     RecordingKeyDown(app, true, 1100);
     RecordingKeyUp(app, 1000 + c.heldMs);
-    EXPECT_EQ(app.capture != nullptr, c.recordingAfter) << c.heldMs;
-    EXPECT_EQ(app.startRecordingShown, !c.recordingAfter);
+    EXPECT_EQ(app.engine.capture != nullptr, c.recordingAfter) << c.heldMs;
+    EXPECT_EQ(app.windows.startRecordingShown, !c.recordingAfter);
     // A key up without its key down does nothing.
     RecordingKeyUp(app, 5000);
-    EXPECT_EQ(app.capture != nullptr, c.recordingAfter) << c.heldMs;
+    EXPECT_EQ(app.engine.capture != nullptr, c.recordingAfter) << c.heldMs;
   }
 }
 
@@ -244,9 +244,9 @@ TEST(VoiceCapture, WithoutAnyInputDeviceCannotRecord) {
   AlertCapture alerts;
   Application app;
   HandleCommand(app, ViewNotice{.command = CmdStartRecording});
-  EXPECT_EQ(app.capture, nullptr);
-  EXPECT_EQ(app.statusLight, StatusLightOff);
-  EXPECT_TRUE(app.startRecordingShown);
+  EXPECT_EQ(app.engine.capture, nullptr);
+  EXPECT_EQ(app.windows.statusLight, StatusLightOff);
+  EXPECT_TRUE(app.windows.startRecordingShown);
   ASSERT_EQ(alerts.shown().size(), 1u);
   const AlertCapture::Shown& shown = alerts.shown()[0];
   EXPECT_EQ(shown.title, "Cannot Record");
@@ -381,28 +381,28 @@ class VoiceCallTest : public DiskSoundTest {
     DiskSoundTest::SetUp();
     port = testing::StartLoopbackListener(listener);
     ASSERT_NE(port, 0);
-    listener.ring = 0;
+    listener.settings.ring = 0;
     AppCreate(caller);
-    caller.upnpOfferAnswered = true;
-    caller.ring = 0;
+    caller.settings.upnpOfferAnswered = true;
+    caller.settings.ring = 0;
   }
 
   void Connect() {
     std::string address = testing::LoopbackTarget(port);
     PlaceCall(caller, "", 0, address.data(), address.size(), "", 0, GuestKey);
     ASSERT_TRUE(PumpUntil([&] {
-      return !caller.calls.empty() && !listener.calls.empty() && Outgoing().output && Incoming().output;
+      return !caller.engine.calls.empty() && !listener.engine.calls.empty() && Outgoing().output && Incoming().output;
     }));
   }
 
-  Call& Outgoing() { return *caller.calls[0]; }
-  Call& Incoming() { return *listener.calls[0]; }
+  Call& Outgoing() { return *caller.engine.calls[0]; }
+  Call& Incoming() { return *listener.engine.calls[0]; }
 
   // A work buffer as StartCapture makes it, without a device running.
   void PrepareWork(Application& app) {
-    CaptureLayout layout = CaptureLayoutFor(app.rate, app.latency, app.r44d);
-    app.captureWorkBuffer = MemBlockAllocate(layout.workSize);
-    app.captureWorkSize = layout.workSize;
+    CaptureLayout layout = CaptureLayoutFor(app.settings.rate, app.settings.latency, app.settings.r44d);
+    app.engine.captureWork.data = MemBlockAllocate(layout.workSize);
+    app.engine.captureWork.length = layout.workSize;
   }
 
   Application listener;
@@ -412,8 +412,8 @@ class VoiceCallTest : public DiskSoundTest {
 
 TEST_F(VoiceCallTest, ReadyCallsExchangeFormatsAndOpenOutputs) {
   AlertCapture alerts;
-  caller.rate = 22050;
-  caller.latency = 80;
+  caller.settings.rate = 22050;
+  caller.settings.latency = 80;
   Connect();
   EXPECT_EQ(Incoming().peerRate, 22050u);
   EXPECT_EQ(Incoming().peerLatency, 80u);
@@ -424,8 +424,8 @@ TEST_F(VoiceCallTest, ReadyCallsExchangeFormatsAndOpenOutputs) {
 }
 
 TEST_F(VoiceCallTest, ABlockAtTheThresholdIsSentOneBelowIsNot) {
-  caller.latency = 80;
-  caller.silence = 300;
+  caller.settings.latency = 80;
+  caller.settings.silence = 300;
   PrepareWork(caller);
   Connect();
   struct Case {
@@ -435,20 +435,20 @@ TEST_F(VoiceCallTest, ABlockAtTheThresholdIsSentOneBelowIsNot) {
   } cases[] = {{299, 300, false}, {300, 300, true}, {0, 1, false}, {0, 0, true}};
   uint64_t expected = 0;
   for (const Case& c : cases) {
-    caller.silence = c.silence;
+    caller.settings.silence = c.silence;
     std::vector<uint8_t> block = LevelBlock(896, c.magnitude);
     HandleCapturedBlock(caller, block.data(), block.size());
     if (c.sent) expected += 448;
     EXPECT_EQ(Outgoing().sent, expected) << c.magnitude << " " << c.silence;
-    EXPECT_EQ(caller.statusLight, c.sent ? StatusLightSound : StatusLightQuiet) << c.magnitude;
+    EXPECT_EQ(caller.windows.statusLight, c.sent ? StatusLightSound : StatusLightQuiet) << c.magnitude;
   }
   EXPECT_TRUE(PumpUntil([&] { return Incoming().received == expected; }));
 }
 
 TEST_F(VoiceCallTest, PushToTalkSendsTheBlockAfterTheKeyWentUpAndNothingMore) {
-  caller.latency = 80;
-  caller.tkon = true;
-  caller.keyWasDown = true;
+  caller.settings.latency = 80;
+  caller.settings.tkon = true;
+  caller.engine.keyWasDown = true;
   PrepareWork(caller);
   Connect();
   std::vector<uint8_t> loud = LevelBlock(896, 5000);
@@ -457,12 +457,12 @@ TEST_F(VoiceCallTest, PushToTalkSendsTheBlockAfterTheKeyWentUpAndNothingMore) {
   EXPECT_EQ(Outgoing().sent, 448u);
   HandleCapturedBlock(caller, loud.data(), loud.size());
   EXPECT_EQ(Outgoing().sent, 448u);
-  EXPECT_EQ(caller.statusLight, StatusLightSound);
+  EXPECT_EQ(caller.windows.statusLight, StatusLightSound);
 }
 
 TEST_F(VoiceCallTest, HighRateCaptureIsResampledToTheCallsRate) {
-  caller.latency = 80;
-  caller.r44d = true;
+  caller.settings.latency = 80;
+  caller.settings.r44d = true;
   PrepareWork(caller);
   Connect();
   std::vector<uint8_t> block = BigEndian(Sine(3536, 441, 44100, 9000));
@@ -470,12 +470,12 @@ TEST_F(VoiceCallTest, HighRateCaptureIsResampledToTheCallsRate) {
   // 3536 samples at 44100 Hz are 884 at 11025 Hz, coded into 442 bytes.
   EXPECT_EQ(Outgoing().sent, 442u);
   // Nothing goes out while a sound is being sent, though the light still moves.
-  caller.sending.active = true;
-  caller.statusLight = StatusLightQuiet;
+  caller.engine.sending.active = true;
+  caller.windows.statusLight = StatusLightQuiet;
   HandleCapturedBlock(caller, block.data(), block.size());
   EXPECT_EQ(Outgoing().sent, 442u);
-  EXPECT_EQ(caller.statusLight, StatusLightSound);
-  caller.sending.active = false;
+  EXPECT_EQ(caller.windows.statusLight, StatusLightSound);
+  caller.engine.sending.active = false;
 }
 
 TEST_F(VoiceCallTest, FullSendQueuesAndCallsNotReadyAreSkipped) {
@@ -486,7 +486,7 @@ TEST_F(VoiceCallTest, FullSendQueuesAndCallsNotReadyAreSkipped) {
   PlaceCall(caller, "", 0, nowhere.data(), nowhere.size(), "", 0, GuestKey);
   SendSoundPacket(caller, packet.data(), packet.size());
   EXPECT_EQ(Outgoing().sent, 448u);
-  EXPECT_EQ(caller.calls[1]->sent, 0u);
+  EXPECT_EQ(caller.engine.calls[1]->sent, 0u);
   // Fill the send queue past 1 MiB without letting the loop flush it.
   std::vector<uint8_t> big(CallMaxMessage - 64, 1);
   while (SocketQueuedBytes(Outgoing().socket.get()) < VoiceSendQueueLimit)
@@ -496,7 +496,7 @@ TEST_F(VoiceCallTest, FullSendQueuesAndCallsNotReadyAreSkipped) {
 }
 
 TEST_F(VoiceCallTest, CapturedSoundReachesThePeerAndQuietSoundDoesNot) {
-  caller.latency = 80;
+  caller.settings.latency = 80;
   // 0.4 s of tone, then silence.
   std::vector<int16_t> sound = Sine(4410, 440, 11025, 8000);
   sound.resize(11025, 0);
@@ -505,45 +505,45 @@ TEST_F(VoiceCallTest, CapturedSoundReachesThePeerAndQuietSoundDoesNot) {
   StartCapture(caller);
   ASSERT_TRUE(PumpUntil([&] { return Incoming().received >= 4 * 448; }));
   // The silence after it is measured but not sent.
-  ASSERT_TRUE(PumpUntil([&] { return caller.statusLight == StatusLightQuiet; }));
+  ASSERT_TRUE(PumpUntil([&] { return caller.windows.statusLight == StatusLightQuiet; }));
   uint64_t sent = Outgoing().sent;
   PumpUntil([] { return false; }, 300);
   EXPECT_EQ(Outgoing().sent, sent);
-  EXPECT_EQ(caller.statusLight, StatusLightQuiet);
+  EXPECT_EQ(caller.windows.statusLight, StatusLightQuiet);
   EXPECT_LE(sent, 6u * 448);
 }
 
 TEST_F(VoiceCallTest, AutoRecordRunsWhileThereAreCalls) {
-  caller.arec = true;
+  caller.settings.arec = true;
   AutoRecordCheck(caller);
-  EXPECT_EQ(caller.capture, nullptr);
+  EXPECT_EQ(caller.engine.capture, nullptr);
   Connect();
-  EXPECT_NE(caller.capture, nullptr);
-  EXPECT_EQ(caller.statusLight, StatusLightQuiet);
+  EXPECT_NE(caller.engine.capture, nullptr);
+  EXPECT_EQ(caller.windows.statusLight, StatusLightQuiet);
   CloseCall(caller, &Outgoing());
-  EXPECT_EQ(caller.capture, nullptr);
-  EXPECT_EQ(caller.statusLight, StatusLightOff);
+  EXPECT_EQ(caller.engine.capture, nullptr);
+  EXPECT_EQ(caller.windows.statusLight, StatusLightOff);
   // Without arec the calls do not decide.
-  EXPECT_EQ(listener.capture, nullptr);
+  EXPECT_EQ(listener.engine.capture, nullptr);
 }
 
 TEST_F(VoiceCallTest, RateAndLatencyChangesRestartCaptureAndReachThePeer) {
   Connect();
   StartCapture(caller);
   HandleCommand(caller, ViewNotice{.command = CmdRate, .argument2 = 22050});
-  EXPECT_NE(caller.capture, nullptr);
-  EXPECT_EQ(caller.captureWorkSize, CaptureLayoutFor(22050, 500, false).workSize);
+  EXPECT_NE(caller.engine.capture, nullptr);
+  EXPECT_EQ(caller.engine.captureWork.length, CaptureLayoutFor(22050, 500, false).workSize);
   ASSERT_TRUE(PumpUntil([&] { return Incoming().peerRate == 22050; }));
   HandleCommand(caller, ViewNotice{.command = CmdLatency, .argument2 = 80});
-  EXPECT_EQ(caller.captureWorkSize, CaptureLayoutFor(22050, 80, false).workSize);
+  EXPECT_EQ(caller.engine.captureWork.length, CaptureLayoutFor(22050, 80, false).workSize);
   ASSERT_TRUE(PumpUntil([&] { return Incoming().peerLatency == 80; }));
   EXPECT_EQ(Incoming().prefill, PrefillBytes(22050, 80));
   // 0 and the current value change nothing.
   SetRate(caller, 0);
   SetRate(caller, 22050);
   SetLatency(caller, 0);
-  EXPECT_EQ(caller.rate, 22050u);
-  EXPECT_EQ(caller.latency, 80u);
+  EXPECT_EQ(caller.settings.rate, 22050u);
+  EXPECT_EQ(caller.settings.latency, 80u);
 }
 
 TEST_F(VoiceCallTest, ChangingTheOutputDeviceReopensEveryCallAtFullVolume) {
@@ -554,16 +554,16 @@ TEST_F(VoiceCallTest, ChangingTheOutputDeviceReopensEveryCallAtFullVolume) {
   ASSERT_NE(Incoming().output, nullptr);
   EXPECT_EQ(Volume(Incoming().output.get()), 0x1000u);
   // A call whose peer has sent no usable format stays without an output.
-  listener.calls.push_back(std::make_unique<Call>(listener));
+  listener.engine.calls.push_back(std::make_unique<Call>(listener));
   SetOutputDevice(listener, 0);
-  EXPECT_EQ(listener.calls.back()->output, nullptr);
+  EXPECT_EQ(listener.engine.calls.back()->output, nullptr);
   EXPECT_NE(Incoming().output, nullptr);
   // A call at a rate no device takes fails, and the calls after it still move.
   Call& playing = Incoming();
   auto unplayable = std::make_unique<Call>(listener);
   unplayable->peerRate = 0xFFFFFFFF;
   Call* failing = unplayable.get();
-  listener.calls.insert(listener.calls.begin(), std::move(unplayable));
+  listener.engine.calls.insert(listener.engine.calls.begin(), std::move(unplayable));
   SetCallVolume(playing, 0x3000);
   EXPECT_NE(RaisedCode([&] { SetOutputDevice(listener, 0); }), 0u);
   EXPECT_EQ(failing->output, nullptr);
@@ -600,8 +600,8 @@ class VoiceOutputLossTest : public sound_test::SoundDriverTest {
 
   // Plays on the chosen speaker until it is removed and the loss is seen.
   void PlayUntilLost(Application& app, Call& call, const std::string& speaker, const std::string& sink) {
-    app.outputDevice = OutputNamed(speaker);
-    ASSERT_NE(app.outputDevice, 0u);
+    app.settings.outputDevice = OutputNamed(speaker);
+    ASSERT_NE(app.settings.outputDevice, 0u);
     std::vector<uint8_t> format = FormatPayload(11025, 500);
     ReceiveAudioFormat(app, call, format.data(), format.size());
     ASSERT_NE(call.output, nullptr);
@@ -637,8 +637,8 @@ TEST_F(VoiceOutputLossTest, ALostOutputIsReopenedOnceAndPlaysWithoutAWord) {
 
 TEST_F(VoiceOutputLossTest, AnOutputThatCannotBeReopenedFailsOnceThenTheCallIsSilent) {
   Application app;
-  app.calls.push_back(std::make_unique<Call>(app));
-  Call& call = *app.calls.back();
+  app.engine.calls.push_back(std::make_unique<Call>(app));
+  Call& call = *app.engine.calls.back();
   PlayUntilLost(app, call, "Second_Speaker", "second");
   EXPECT_EQ(RaisedCode([&] { ReceiveSoundPacket(app, call, packet.data(), packet.size()); }), ErrSoundOutput);
   EXPECT_EQ(call.output, nullptr);
