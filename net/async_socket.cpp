@@ -45,7 +45,7 @@ void Unlink(AsyncSocket* socket) {
   socket->next = nullptr;
   socket->prev = nullptr;
   layer.byId.erase(socket->id);
-  layer.live.erase(socket);
+  layer.live.Erase(socket);
 }
 
 // Takes fd over: on failure it is closed before the error is raised.
@@ -67,8 +67,7 @@ AsyncSocket* AddSocket(int fd, SocketCallback callback, void* context, bool data
   (layer.lastSocket ? layer.lastSocket->next : layer.sockets) = socket;
   layer.lastSocket = socket;
   layer.byId.emplace(socket->id, socket);
-  layer.live.insert(socket);
-  socket->tag = SocketTag;
+  layer.live.Insert(socket);
   if (SocketInterest(socket) != 0) {
     SocketRearm(socket);
     if (!socket->registered) {
@@ -145,7 +144,7 @@ AsyncSocket* SocketCreate(SocketCallback callback, void* context, SocketKind kin
 }
 
 void SocketDestroy(AsyncSocket* socket) {
-  if (!SocketInList(socket)) return;
+  if (!SocketAlive(socket)) return;
   SocketLayer& layer = Layer();
   Unlink(socket);
   if (layer.deliveringSocket == socket) layer.deliveringSocket = nullptr;
@@ -161,7 +160,6 @@ void SocketDestroy(AsyncSocket* socket) {
     HostLookupCancel(node->lookupHandle);
     ReturnLookupNode(node);
   }
-  socket->tag = 0;
   delete socket;
 }
 

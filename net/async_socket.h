@@ -97,6 +97,8 @@ void SocketClose(AsyncSocket* socket);
 void SocketAbort(AsyncSocket* socket);
 
 SocketStateValue SocketState(const AsyncSocket* socket);
+// How many sockets are alive: made and not yet destroyed.
+size_t SocketCount();
 ErrorCode SocketCloseReason(const AsyncSocket* socket);
 size_t SocketQueuedBytes(const AsyncSocket* socket);
 // The NetAddress, at most capacity (and 10) bytes; returns the count copied. An

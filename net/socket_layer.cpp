@@ -25,15 +25,14 @@ AsyncSocket* FindSocketById(uint32_t id) {
   return found == layer.byId.end() ? nullptr : found->second;
 }
 
-bool SocketInList(const AsyncSocket* socket) { return socket && layer.live.contains(socket); }
-
-bool SocketAlive(const AsyncSocket* socket) { return SocketInList(socket) && socket->tag == SocketTag; }
+bool SocketAlive(const AsyncSocket* socket) { return layer.live.Contains(socket); }
 
 AsyncSocket* CheckedSocket(const AsyncSocket* socket) {
-  if (!socket) RaiseError(ErrInvalidValue);
-  if (!SocketAlive(socket)) RaiseError(ErrInvalidObject);
-  return const_cast<AsyncSocket*>(socket);
+  // The layer's own record: const only in the caller's view of it.
+  return &layer.live.Checked(const_cast<AsyncSocket*>(socket));
 }
+
+size_t SocketCount() { return layer.live.Size(); }
 
 void SetCloseReason(AsyncSocket* socket, ErrorCode reason) {
   if (socket->closeReason == 0) socket->closeReason = reason;

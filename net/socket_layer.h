@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "base/error.h"
 #include "base/link_queue.h"
+#include "base/live_set.h"
 #include "base/main_thread_calls.h"
 #include "base/memory.h"
 #include "base/timer.h"
@@ -36,12 +36,9 @@ struct DatagramLookup {
   uint16_t port = 0;  // host order
 };
 
-constexpr uint32_t SocketTag = 0x534F434B;  // "SOCK"
-
 struct AsyncSocket {
   AsyncSocket* next = nullptr;  // the layer's socket list: shutdown and the nudge go in creation order
   AsyncSocket* prev = nullptr;
-  uint32_t tag = 0;             // SocketTag from complete to destroyed
   int fd = -1;
   // The notifier's registration, standing where a notification window would: armed
   // one-shot with armedEvents until the readiness is delivered.
@@ -81,7 +78,7 @@ struct SocketLayer {
   // find their socket without walking the list, which matters with hundreds of calls,
   // and a destroyed record is recognised without being read.
   std::unordered_map<uint32_t, AsyncSocket*> byId;
-  std::unordered_set<const AsyncSocket*> live;
+  LiveSet<AsyncSocket> live;
   uint32_t lastId = 0;
   std::unique_ptr<SendNode[]> sendNodes;
   SendNode* freeSendNodes = nullptr;
@@ -100,9 +97,7 @@ struct SocketLayer {
 SocketLayer& Layer();
 
 AsyncSocket* FindSocketById(uint32_t id);
-bool SocketInList(const AsyncSocket* socket);
-// In the list and complete; the list is asked first so that a destroyed record is
-// never read.
+// In the list: made and not destroyed; a destroyed record is never read.
 bool SocketAlive(const AsyncSocket* socket);
 // Raises ErrInvalidValue for null, ErrInvalidObject for a socket that is not alive.
 AsyncSocket* CheckedSocket(const AsyncSocket* socket);

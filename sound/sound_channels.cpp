@@ -5,6 +5,8 @@ namespace tandrel {
 namespace {
 
 uint32_t lastChannelId = 0;
+LiveSet<SoundOutput> liveOutputs;
+LiveSet<SoundInput> liveInputs;
 SoundOutput* outputs = nullptr;
 SoundInput* inputs = nullptr;
 
@@ -18,14 +20,6 @@ bool Unlink(Record*& head, Record* record) {
     }
   }
   return false;
-}
-
-template <class Record>
-Record* Find(Record* head, const Record* record) {
-  for (Record* each = head; each; each = each->next) {
-    if (each == record) return each;
-  }
-  return nullptr;
 }
 
 template <class Record>
@@ -43,21 +37,38 @@ uint32_t NextSoundChannelId() {
   return lastChannelId;
 }
 
+LiveSet<SoundOutput>& LiveSoundOutputs() { return liveOutputs; }
+LiveSet<SoundInput>& LiveSoundInputs() { return liveInputs; }
+
 void LinkSoundOutput(SoundOutput* output) {
   output->next = outputs;
   outputs = output;
+  liveOutputs.Insert(output);
 }
-bool UnlinkSoundOutput(SoundOutput* output) { return Unlink(outputs, output); }
-SoundOutput* FindSoundOutput(const SoundOutput* output) { return output ? Find(outputs, output) : nullptr; }
+bool UnlinkSoundOutput(SoundOutput* output) {
+  if (!liveOutputs.Contains(output)) return false;
+  liveOutputs.Erase(output);
+  return Unlink(outputs, output);
+}
+SoundOutput* FindSoundOutput(const SoundOutput* output) {
+  return liveOutputs.Contains(output) ? const_cast<SoundOutput*>(output) : nullptr;
+}
 SoundOutput* FindSoundOutputById(uint32_t id) { return FindById(outputs, id); }
 SoundOutput* FirstSoundOutput() { return outputs; }
 
 void LinkSoundInput(SoundInput* input) {
   input->next = inputs;
   inputs = input;
+  liveInputs.Insert(input);
 }
-bool UnlinkSoundInput(SoundInput* input) { return Unlink(inputs, input); }
-SoundInput* FindSoundInput(const SoundInput* input) { return input ? Find(inputs, input) : nullptr; }
+bool UnlinkSoundInput(SoundInput* input) {
+  if (!liveInputs.Contains(input)) return false;
+  liveInputs.Erase(input);
+  return Unlink(inputs, input);
+}
+SoundInput* FindSoundInput(const SoundInput* input) {
+  return liveInputs.Contains(input) ? const_cast<SoundInput*>(input) : nullptr;
+}
 SoundInput* FindSoundInputById(uint32_t id) { return FindById(inputs, id); }
 SoundInput* FirstSoundInput() { return inputs; }
 

@@ -127,14 +127,12 @@ void FillOutput(void* context, uint8_t* stream, size_t length, bool deviceLost) 
 }
 
 SoundOutput* CheckedOutput(SoundOutput* output) {
-  if (!output) RaiseError(ErrInvalidValue);
-  if (!FindSoundOutput(output) || output->marker != SoundOutputMarker) RaiseError(ErrInvalidObject);
-  return output;
+  return &LiveSoundOutputs().Checked(output);
 }
 
 ErrorCode QueueBlock(SoundOutput* output, SoundBuffer& buffer) {
   if (!output || !buffer.data || buffer.length == 0) return ErrInvalidValue;
-  if (!FindSoundOutput(output) || output->marker != SoundOutputMarker) return ErrInvalidObject;
+  if (!FindSoundOutput(output)) return ErrInvalidObject;
   if (!output->device) return ErrSoundOutput;
   // Only the main thread fills or frees slots, so the search needs no lock.
   uint32_t number = 0;
@@ -184,7 +182,6 @@ SoundOutput* SoundOpenOutput(SoundOutputCallback callback, void* userData, uint3
   if (!output->device) RaiseError(ErrSoundOutput);
 
   LinkSoundOutput(output.get());
-  output->marker = SoundOutputMarker;
   AudioDeviceResume(output->device.get());
   return output.release();
 }
@@ -192,7 +189,6 @@ SoundOutput* SoundOpenOutput(SoundOutputCallback callback, void* userData, uint3
 void SoundCloseOutput(SoundOutput* output) {
   if (!UnlinkSoundOutput(output)) return;
   output->device.reset();
-  output->marker = 0;
   delete output;  // frees the blocks still queued, without callbacks
 }
 
@@ -220,7 +216,6 @@ void SoundSetVolume(SoundOutput* output, const uint16_t* volumes, uint32_t count
   std::lock_guard guard(output->lock);
   output->deviceLeft = DeviceVolume(left);
   output->deviceRight = DeviceVolume(right);
-  ++output->deviceVolumeChanges;
 }
 
 uint32_t SoundGetVolume(SoundOutput* output, uint16_t* volumes, uint32_t count) {

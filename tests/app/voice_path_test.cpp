@@ -160,17 +160,16 @@ TEST(VoiceFormat, MessageCarriesRateLatencyAndCodec) {
   EXPECT_EQ(std::vector<uint8_t>(place, place + 16), std::vector<uint8_t>(expected, expected + 16));
 }
 
-// The sound layer on SDL's disk driver: outputs write played.raw, inputs read
-// captured.raw in real time.
-class DiskSoundTest : public ::testing::Test {
+// The sound layer on SDL's disk driver, with the capture file there from the start
+// and the samples of both files read and written as the voice path sees them.
+class DiskSoundTest : public sound_test::DiskSoundTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder.WriteFile("captured.raw", std::string()));
     SoundShutdown();
-    SoundStartup();
+    sound_test::DiskSoundTest::SetUp();
     ASSERT_TRUE(SoundAvailable());
   }
-  void TearDown() override { SoundShutdown(); }
 
   std::vector<int16_t> Played() const {
     std::string bytes = folder.ReadFile("played.raw");
@@ -189,11 +188,6 @@ class DiskSoundTest : public ::testing::Test {
     }
     ASSERT_TRUE(folder.WriteFile("captured.raw", bytes));
   }
-
-  TempFolder folder;
-  ScopedEnvironment driver{"SDL_AUDIODRIVER", "disk"};
-  ScopedEnvironment played{"SDL_DISKAUDIOFILE", folder.PathOf("played.raw").c_str()};
-  ScopedEnvironment captured{"SDL_DISKAUDIOFILEIN", folder.PathOf("captured.raw").c_str()};
 };
 
 TEST_F(DiskSoundTest, CaptureShowsItsStateAndKeepsAWorkBuffer) {

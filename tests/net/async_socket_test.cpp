@@ -63,7 +63,7 @@ class AsyncSocketTest : public ::testing::Test {
   void TearDown() override {
     testing::PumpUntil([] { return !MainThreadCallsPending(); }, 200);
     // Every socket is gone and every send node is back in the pool.
-    EXPECT_EQ(Layer().sockets, nullptr);
+    EXPECT_EQ(SocketCount(), 0u);
     EXPECT_EQ(FreeSendNodeCount(), SendNodeCount);
   }
 
