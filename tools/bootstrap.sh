@@ -12,6 +12,7 @@ packages=(
   miniupnpd miniupnpc iproute2 nftables
   pulseaudio pulseaudio-utils
   clang libclang-rt-14-dev
+  libfreetype-dev fonts-dejavu-core fonts-liberation2 xfonts-base xfonts-terminus
 )
 
 missing=()
