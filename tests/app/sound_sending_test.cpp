@@ -209,7 +209,8 @@ TEST_F(SoundSendingTest, ALongSoundIsReadAChunkAtATimeAsTheOutputAsks) {
           positions.push_back(app.engine.sending.position);
         return !IsSendingSound(app);
       },
-      10000));
+      // Ten seconds of sound play in real time: a loaded machine needs room beyond them.
+      30000));
   EXPECT_EQ(positions, (std::vector<uint32_t>{start + 88200, start + 110250}));
   ExpectNothingOpen();
   EXPECT_TRUE(PlayedWhole(data, silence8));
