@@ -74,8 +74,7 @@ void CallAddressBookEntry(Application& app, size_t position) {
     OpenConnectDialogForItem(app, position);
     return;
   }
-  PlaceCall(app, "", 0, item->address.Chars(), item->address.Length(), item->outgoingLogin.Chars(),
-            item->outgoingLogin.Length(), item->key);
+  PlaceCall(app, "", item->address.View(), item->outgoingLogin.View(), item->key);
 }
 
 ItemEditor& OpenNewItemEditor(Application& app) { return AddEditor(app, "New Address Book Item"); }
@@ -118,10 +117,10 @@ bool SaveItemEditor(Application& app, ItemEditor& editor) {
     SoundBeep();
     return false;
   }
-  PString address = FirstWordOfAddress(editor.address.data(), editor.address.size());
+  PString address = FirstWordOfAddress(editor.address);
   PString incoming = CutText(editor.incomingLogin);
   if (incoming.Length() > 0) {
-    const AddressBookItem* holder = app.addressBook.FindItemByIncomingLogin(incoming.Chars(), incoming.Length());
+    const AddressBookItem* holder = app.addressBook.FindItemByIncomingLogin(incoming.View());
     if (holder && holder->identifier != editor.identifier) {
       ShowDuplicateLoginAlert();
       return false;

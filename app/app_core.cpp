@@ -191,7 +191,8 @@ int ProgramMain() {
   } catch (SError& error) {
     ShowFatalError(&error, nullptr);
   } catch (...) {
-    ShowFatalError(nullptr, PString::From("Tandrel could not start.").Ref());
+    const PString text = PString::From("Tandrel could not start.");
+    ShowFatalError(nullptr, text);
   }
   RunMessageLoop();
   RunExitRoutine(0);

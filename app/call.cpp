@@ -37,7 +37,7 @@ void DispatchMessage(Application& app, Call& call, uint32_t type, const uint8_t*
       ReceiveSoundPacket(app, call, payload, length);
       break;
     case ChatMessage:
-      ReceiveChat(app, call, payload, length);
+      ReceiveChat(app, call, std::span(payload, length));
       break;
     default:
       // Types this copy does not speak are taken and dropped unread.
@@ -86,7 +86,8 @@ void SetCallName(PString& name, std::string_view first, std::string_view second)
 
 bool CallIsReady(const Call& call) { return CallLinkIsReady(call); }
 
-PString FirstWordOfAddress(const char* text, size_t length) {
+PString FirstWordOfAddress(std::string_view text) {
+  const size_t length = text.size();
   size_t start = 0;
   while (start < length && IsWhiteSpace(static_cast<uint8_t>(text[start]))) ++start;
   PString word;
@@ -109,23 +110,22 @@ bool LooksLikeLanAddress(const PString& address) {
   return (text.size() >= 8 && text.starts_with("192.168.")) || (text.size() >= 3 && text.starts_with("10."));
 }
 
-Call* PlaceCall(Application& app, const char* display, size_t displayLength, const char* address,
-                size_t addressLength, const char* login, size_t loginLength, const LoginKey& key) {
-  PString target = FirstWordOfAddress(address ? address : "", address ? addressLength : 0);
+Call* PlaceCall(Application& app, std::string_view display, std::string_view address, std::string_view login,
+                const LoginKey& key) {
+  PString target = FirstWordOfAddress(address);
   if (target.Length() == 0) RaiseError(ErrNetInvalidAddress);
   if (!app.settings.noLanWarning && LooksLikeLanAddress(target)) ShowLanWarningAlert();
 
   auto call = std::make_unique<Call>(app);
   call->outgoing = true;
-  if (display && displayLength > 0)
-    SetCallName(call->name, "Connecting to ", std::string_view(display, displayLength));
+  if (!display.empty())
+    SetCallName(call->name, "Connecting to ", display);
   else
     SetCallName(call->name, "Connecting to ", target.View());
 
   target = DialText(target);
 
-  CallLinkDial(*call, CallSocketHandler, call.get(), target,
-               login ? std::string_view(login, loginLength) : std::string_view(), key);
+  CallLinkDial(*call, CallSocketHandler, call.get(), target, login, key);
 
   app.engine.calls.push_back(std::move(call));
   return app.engine.calls.back().get();
@@ -180,10 +180,10 @@ void CloseCall(Application& app, Call* call) {
   AutoRecordCheck(app);
 }
 
-void BroadcastMessage(Application& app, uint32_t type, const void* payload, size_t length) {
+void BroadcastMessage(Application& app, uint32_t type, std::span<const uint8_t> payload) {
   for (const std::unique_ptr<Call>& call : app.engine.calls) {
     // A call whose socket closed or filled up misses this one; its close event ends it.
-    if (CallIsReady(*call)) CallLinkSend(*call, type, std::span(static_cast<const uint8_t*>(payload), length));
+    if (CallIsReady(*call)) CallLinkSend(*call, type, payload);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "app/call_link.h"
@@ -45,11 +46,12 @@ void SetCallName(PString& name, std::string_view first, std::string_view second 
 // Whether the call's transport has completed its handshake and may carry messages.
 bool CallIsReady(const Call& call);
 
-// Starts an outgoing call to the first word of the address. Raises
-// ErrNetInvalidAddress when the address holds no word, and the errors of making the
-// socket and the connection.
-Call* PlaceCall(Application& app, const char* display, size_t displayLength, const char* address,
-                size_t addressLength, const char* login, size_t loginLength, const LoginKey& key);
+// Starts an outgoing call to the first word of the address, shown as "Connecting to"
+// the display name (or that word when there is none). Raises ErrNetInvalidAddress
+// when the address holds no word, and the errors of making the socket and the
+// connection.
+Call* PlaceCall(Application& app, std::string_view display, std::string_view address, std::string_view login,
+                const LoginKey& key);
 
 // Makes the listening socket on the port (all interfaces); on failure the socket is
 // destroyed and the error raised.
@@ -66,13 +68,13 @@ void CallSocketHandler(void* context, AsyncSocket* socket, SocketEvent event);
 void CloseCall(Application& app, Call* call);
 // Sends the message to every ready call, in list order; a call whose send fails is
 // skipped (its socket's close ends it).
-void BroadcastMessage(Application& app, uint32_t type, const void* payload, size_t length);
+void BroadcastMessage(Application& app, uint32_t type, std::span<const uint8_t> payload);
 // Sends the own user name to one call.
 void SendUserName(Application& app, Call& call);
 
 // The text PlaceCall dials: the first word, control characters as "x", at most 255
 // characters.
-PString FirstWordOfAddress(const char* text, size_t length);
+PString FirstWordOfAddress(std::string_view text);
 // What PlaceCall dials for that first word: it with ":10200" appended when it names
 // no port.
 PString DialText(const PString& firstWord);

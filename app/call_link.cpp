@@ -95,9 +95,9 @@ bool CallLinkSendSound(CallLink& link, std::span<const uint8_t> packet) {
 
 bool MatchIncomingLogin(const AddressBook& book, bool guests, TxpConnection* transport, const uint8_t* peerName,
                         LoginKey* key) {
-  size_t length = peerName ? peerName[0] : 0;
-  if (length > 0) {
-    const AddressBookItem* item = book.FindItemByIncomingLogin(reinterpret_cast<const char*>(peerName + 1), length);
+  std::string_view login = PStringView(peerName);
+  if (!login.empty()) {
+    const AddressBookItem* item = book.FindItemByIncomingLogin(login);
     if (!item) return false;
     *key = item->key;
     return true;

@@ -14,14 +14,14 @@ namespace {
 constexpr size_t AddressTextMax = 127;
 
 void JournalToApplication(void* context, const char* text, size_t length) {
-  AppendJournalLine(*static_cast<Application*>(context), text, length);
+  AppendJournalLine(*static_cast<Application*>(context), std::string_view(text, text ? length : 0));
 }
 
 }  // namespace
 
 void StartPortMapping(Application& app) {
   if (!app.engine.listeningSocket) {
-    AppendJournalLine(app, JournalNotListening, std::char_traits<char>::length(JournalNotListening));
+    AppendJournalLine(app, JournalNotListening);
     return;
   }
   uint8_t address[NetAddressSize] = {};
@@ -44,9 +44,7 @@ void StartPortMapping(Application& app) {
   PortMapperStart(mapper, &request);
 }
 
-void AppendJournalLine(Application& app, const char* text, size_t length) {
-  if (text && length > 0) app.windows.journalText.append(text, length);
-}
+void AppendJournalLine(Application& app, std::string_view text) { app.windows.journalText.append(text); }
 
 void ShowUpnpJournal(Application& app, FILE* output) {
   if (app.windows.journalText.empty()) {

@@ -64,7 +64,7 @@ ErrorCode QueuePacket(Call& call, const uint8_t* payload, size_t length) {
 void BroadcastAudioFormat(Application& app) {
   uint8_t format[AudioFormatSize];
   MakeAudioFormat(app, format);
-  BroadcastMessage(app, AudioFormatMessage, format, sizeof format);
+  BroadcastMessage(app, AudioFormatMessage, format);
 }
 
 // Restarts a running capture for a changed setting and tells the peers the new

@@ -73,7 +73,7 @@ struct VoiceRig {
     sender.settings.latency = 80;
     sender.settings.r44d = r44d;
     sender.settings.silence = 0;
-    for (uint32_t i = 0; i < calls; ++i) PlaceCall(sender, "", 0, text.data(), text.size(), "", 0, GuestKey);
+    for (uint32_t i = 0; i < calls; ++i) PlaceCall(sender, "", text, "", GuestKey);
     uint64_t deadline = MonotonicMillis() + 20000;
     while (!Ready(calls) && MonotonicMillis() < deadline) RunMessageLoopOnce(20);
     CaptureLayout layout = CaptureLayoutFor(sender.settings.rate, sender.settings.latency, sender.settings.r44d);

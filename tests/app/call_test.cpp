@@ -32,12 +32,12 @@ TEST(PlaceCallAddress, FirstWordPortAndControlCharacters) {
       {"10.1.2.3:10300 x", "10.1.2.3:10300"},
   };
   for (const Case& c : cases) {
-    PString word = FirstWordOfAddress(c.typed.data(), c.typed.size());
+    PString word = FirstWordOfAddress(c.typed);
     EXPECT_EQ(DialText(word).View(), c.dialled) << c.typed;
   }
   std::string longText(300, 'a');
-  EXPECT_EQ(FirstWordOfAddress(longText.data(), longText.size()).Length(), 255u);
-  EXPECT_EQ(FirstWordOfAddress(" \r ", 3).Length(), 0u);
+  EXPECT_EQ(FirstWordOfAddress(longText).Length(), 255u);
+  EXPECT_EQ(FirstWordOfAddress(" \r ").Length(), 0u);
 }
 
 TEST(PlaceCallAddress, LanWarningPrefixes) {
@@ -77,7 +77,7 @@ class CallTest : public ::testing::Test {
   std::string LoopbackAddress() const { return testing::LoopbackTarget(port); }
 
   Call* Dial(const std::string& address, const std::string& login, const LoginKey& key) {
-    return PlaceCall(caller, "", 0, address.data(), address.size(), login.data(), login.size(), key);
+    return PlaceCall(caller, "", address, login, key);
   }
 
   bool BothReady() {

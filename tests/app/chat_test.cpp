@@ -30,7 +30,7 @@ using testing::PumpUntil;
 
 std::string Entry(std::string_view name, std::string_view text, uint16_t flags, bool first = false) {
   std::vector<char> out(ChatEntryCapacity);
-  size_t length = BuildChatEntry(name, text.data(), text.size(), flags, first, out.data());
+  size_t length = BuildChatEntry(name, text, flags, first, out.data());
   return std::string(out.data(), length);
 }
 
@@ -107,7 +107,7 @@ class ChatCallTest : public ::testing::Test {
     std::string target = testing::LoopbackTarget(port);
     AppCreate(caller);
     caller.settings.name = PString::From("Carl");
-    PlaceCall(caller, "", 0, target.data(), target.size(), "", 0, GuestKey);
+    PlaceCall(caller, "", target, "", GuestKey);
     ASSERT_TRUE(PumpUntil([&] {
       return !caller.engine.calls.empty() && !listener.engine.calls.empty() &&
              caller.engine.calls[0]->name.View() == "Lena" && listener.engine.calls[0]->name.View() == "Carl";
@@ -206,12 +206,12 @@ TEST(ReceiveChat, PayloadsWithoutTextAreIgnoredAndTheSecondFieldUnused) {
   Call call(app);
   call.name = PString::From("Bob");
   uint8_t payload[8] = {0, 1, 0xAB, 0xCD, 'h', 'i', '\r', '\r'};
-  for (size_t length : {0, 1, 4}) ReceiveChat(app, call, payload, length);
+  for (size_t length : {0, 1, 4}) ReceiveChat(app, call, std::span(payload, length));
   EXPECT_EQ(app.windows.chatTranscript, "");
-  ReceiveChat(app, call, payload, 5);
+  ReceiveChat(app, call, std::span(payload, 5));
   EXPECT_EQ(app.windows.chatTranscript, " *** Bob h");
   payload[1] = 0;
-  ReceiveChat(app, call, payload, sizeof payload);
+  ReceiveChat(app, call, payload);
   EXPECT_EQ(app.windows.chatTranscript, " *** Bob h\r <Bob> hi");
 }
 
@@ -225,7 +225,7 @@ TEST(ChatSound, EveryLinePlaysTheBuiltInChatSoundOnce) {
   ASSERT_TRUE(SoundAvailable());
 
   Application app;
-  ShowChatLine(app, "Bob", "hi", 2, 0);
+  ShowChatLine(app, "Bob", "hi", 0);
   ASSERT_NE(FirstSoundOutput(), nullptr);
   // The sound's output closes itself once the sound has played.
   EXPECT_TRUE(PumpUntil([] { return FirstSoundOutput() == nullptr; }, 3000));

@@ -47,8 +47,8 @@ TEST(UpnpJournal, EmptyUntilTheFirstLineThenShownLineByLine) {
   EXPECT_TRUE(capture.shown()[0].beep);
   EXPECT_EQ(capture.shown()[0].buttons, (std::vector<std::string>{"OK"}));
 
-  AppendJournalLine(app, "Requesting port 10200 be mapped...\r", 35);
-  AppendJournalLine(app, JournalSentDiscover, std::strlen(JournalSentDiscover));
+  AppendJournalLine(app, "Requesting port 10200 be mapped...\r");
+  AppendJournalLine(app, JournalSentDiscover);
   EXPECT_EQ(app.windows.journalText, "Requesting port 10200 be mapped...\rSent discover packet.\r");
   EXPECT_EQ(Shown(app), "UPnP journal:\nRequesting port 10200 be mapped...\nSent discover packet.\n");
   EXPECT_EQ(capture.shown().size(), 1u);

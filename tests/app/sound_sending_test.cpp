@@ -415,7 +415,7 @@ class SendToCallsTest : public SoundSendingTest {
     ASSERT_NE(port, 0);
     std::string target = testing::LoopbackTarget(port);
     AppCreate(app);
-    PlaceCall(app, "", 0, target.data(), target.size(), "", 0, GuestKey);
+    PlaceCall(app, "", target, "", GuestKey);
     // The listener has an output for the call once the caller's format has come.
     ASSERT_TRUE(PumpUntil([&] {
       return !app.engine.calls.empty() && !listener.engine.calls.empty() && CallIsReady(*app.engine.calls[0]) &&

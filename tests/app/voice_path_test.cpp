@@ -383,7 +383,7 @@ class VoiceCallTest : public DiskSoundTest {
 
   void Connect() {
     std::string address = testing::LoopbackTarget(port);
-    PlaceCall(caller, "", 0, address.data(), address.size(), "", 0, GuestKey);
+    PlaceCall(caller, "", address, "", GuestKey);
     ASSERT_TRUE(PumpUntil([&] {
       return !caller.engine.calls.empty() && !listener.engine.calls.empty() && Outgoing().output && Incoming().output;
     }));
@@ -477,7 +477,7 @@ TEST_F(VoiceCallTest, FullSendQueuesAndCallsNotReadyAreSkipped) {
   std::vector<uint8_t> packet(448, 0x5a);
   // A second call that never gets past dialling.
   std::string nowhere = "127.0.0.1:1";
-  PlaceCall(caller, "", 0, nowhere.data(), nowhere.size(), "", 0, GuestKey);
+  PlaceCall(caller, "", nowhere, "", GuestKey);
   SendSoundPacket(caller, packet.data(), packet.size());
   EXPECT_EQ(Outgoing().sent, 448u);
   EXPECT_EQ(caller.engine.calls[1]->sent, 0u);

@@ -149,7 +149,7 @@ TEST_F(ProgramVoiceTest, CapturedSpeechReachesAListeningPeerWithoutItsSilentBloc
     app.settings.arec = true;
     app.settings.silence = 100;
     std::string address = Address(port);
-    PlaceCall(app, "", 0, address.data(), address.size(), "", 0, GuestKey);
+    PlaceCall(app, "", address, "", GuestKey);
     ASSERT_TRUE(testing::PumpUntil([&] { return app.engine.capture != nullptr; }, 10000)) << peer->Transcript();
     // The input is read in real time; zeros follow its end and are never sent.
     uint32_t inputMs = static_cast<uint32_t>(input.size() * 1000 / Rate);

@@ -80,7 +80,7 @@ class ProgramSendsToPeerTest : public ::testing::Test {
     address = Address(listener.port);
     AppCreate(app);
     app.settings.name = PString::From("Carl");
-    PlaceCall(app, "", 0, address.data(), address.size(), "", 0, GuestKey);
+    PlaceCall(app, "", address, "", GuestKey);
     ASSERT_TRUE(
         PumpUntil([&] { return !app.engine.calls.empty() && app.engine.calls[0]->name.View() == "Lena"; }, 5000))
         << peer->Transcript();

@@ -109,7 +109,7 @@ void PeerSession::Start() {
     return;
   }
 
-  PString target = FirstWordOfAddress(options_.address.data(), options_.address.size());
+  PString target = FirstWordOfAddress(options_.address);
   if (target.Length() == 0) RaiseError(ErrNetInvalidAddress);
   PString dial = DialText(target);
   WipedLoginKey key;

@@ -191,7 +191,7 @@ void NoteAndHandle(void* context, SoundInput* input, uint32_t event) {
   SoundStartInput(app.engine.capture.get());
   for (uint16_t port : ports) {
     std::string address = "127.0.0.1:" + std::to_string(port);
-    PlaceCall(app, "", 0, address.data(), address.size(), "", 0, GuestKey);
+    PlaceCall(app, "", address, "", GuestKey);
   }
   // The other sides send no voice: whether this side could open an output for each
   // of them does not matter here (SDL opens at most 16 devices per process).
