@@ -12,6 +12,7 @@
 #include "base/dispatch_guard.h"
 #include "base/error_report.h"
 #include "base/exit_routine.h"
+#include "base/descriptor_limit.h"
 #include "base/main_loop.h"
 #include "net/async_socket.h"
 #include "net/port_mapper.h"
@@ -182,6 +183,7 @@ void HandleCommand(Application& app, const ViewNotice& notice) {
 int ProgramMain() {
   // Before any other thread exists, so that every thread leaves the signals to the watcher.
   WatchQuitSignals(QuitOnSignal);
+  RaiseDescriptorLimit();
   // Never destroyed: it lives until the process ends, after every other static.
   static Application& app = *new Application;
   runningApplication = &app;

@@ -1,8 +1,8 @@
 #include "base/main_loop.h"
 
-#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -19,55 +19,87 @@ namespace tandrel {
 
 namespace {
 
-// Waits on an eventfd: a posted call writes it, the wait reads it empty again. Never
-// waits in SDL, whose wait polls when no window exists.
-class HeadlessWaiter final : public LoopWaiter {
- public:
-  HeadlessWaiter() : eventFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-    if (eventFd < 0) RaiseLastOsError();
-  }
+// An epoll entry carries its handler's slot in the high word and the token in the
+// low word; slot 0 is the loop's own wake-up, slot 1 the window system's source.
+constexpr uint32_t WakeSlot = 0;
+constexpr uint32_t SourceSlot = 1;
+constexpr uint32_t FirstHandlerSlot = 2;
+constexpr uint32_t HandlerSlots = 16;
+constexpr int EventsPerWait = 256;
 
-  void Wait(int timeoutMs) override {
-    pollfd entry{eventFd, POLLIN, 0};
-    int ready = poll(&entry, 1, timeoutMs);
-    if (ready > 0) {
-      uint64_t count;
-      while (read(eventFd, &count, sizeof count) < 0 && errno == EINTR) {
-      }
-    }
-  }
-
-  void Wake() override {
-    uint64_t one = 1;
-    while (write(eventFd, &one, sizeof one) < 0 && errno == EINTR) {
-    }
-  }
-
- private:
-  int eventFd;
+struct Reactor {
+  int epollFd = -1;
+  int wakeFd = -1;
+  LoopFdHandler handlers[HandlerSlots] = {};
+  int sourceFd = -1;
+  void (*pump)() = nullptr;
 };
 
-HeadlessWaiter& Headless() {
-  static HeadlessWaiter waiter;
-  return waiter;
-}
-
-std::atomic<LoopWaiter*> currentWaiter{nullptr};
+Reactor reactor;
 bool quitFlag = false;
 
-LoopWaiter& Waiter() {
-  LoopWaiter* waiter = currentWaiter.load();
-  return waiter ? *waiter : Headless();
+void WakeReactor() {
+  // The main thread posts only from inside a round, and every round looks at the
+  // queue before it waits: only other threads need the eventfd.
+  if (IsMainThread()) return;
+  uint64_t one = 1;
+  while (write(reactor.wakeFd, &one, sizeof one) < 0 && errno == EINTR) {
+  }
 }
 
-void WakeCurrentWaiter() { Waiter().Wake(); }
-
 void EnsureStarted() {
-  static bool started = false;
-  if (started) return;
-  started = true;
+  if (reactor.epollFd >= 0) return;
+  int epollFd = epoll_create1(EPOLL_CLOEXEC);
+  if (epollFd < 0) RaiseLastOsError();
+  int wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wakeFd < 0) {
+    int error = errno;
+    close(epollFd);
+    RaiseOsError(error);
+  }
+  epoll_event event{};
+  event.events = EPOLLIN;
+  event.data.u64 = uint64_t{WakeSlot} << 32;
+  if (epoll_ctl(epollFd, EPOLL_CTL_ADD, wakeFd, &event) != 0) {
+    int error = errno;
+    close(wakeFd);
+    close(epollFd);
+    RaiseOsError(error);
+  }
+  reactor.epollFd = epollFd;
+  reactor.wakeFd = wakeFd;
   MainThreadCallsStart();
-  SetMainThreadWake(WakeCurrentWaiter);
+  SetMainThreadWake(WakeReactor);
+}
+
+// The slot of a handler, taken on first use. There are only a few handlers (one per
+// kind of descriptor), so a short table does.
+uint32_t SlotOf(LoopFdHandler handler) {
+  for (uint32_t slot = FirstHandlerSlot; slot < HandlerSlots; ++slot) {
+    if (reactor.handlers[slot] == handler) return slot;
+    if (!reactor.handlers[slot]) {
+      reactor.handlers[slot] = handler;
+      return slot;
+    }
+  }
+  RaiseError(ErrLimitExceeded);
+}
+
+bool Control(int operation, int fd, uint32_t events, uint32_t slot, uint32_t token) {
+  epoll_event event{};
+  event.events = events;
+  event.data.u64 = (uint64_t{slot} << 32) | token;
+  return epoll_ctl(reactor.epollFd, operation, fd, &event) == 0;
+}
+
+void DrainWake() {
+  uint64_t count;
+  while (read(reactor.wakeFd, &count, sizeof count) < 0 && errno == EINTR) {
+  }
+}
+
+void Pump() {
+  if (reactor.pump) RunGuarded([] { reactor.pump(); });
 }
 
 // Signals are taken by sigwait on a thread of their own, never in a handler.
@@ -79,10 +111,34 @@ void RunQuitSignalHandler(uint32_t, uint32_t, uint32_t, uint32_t) {
 
 }  // namespace
 
-void SetLoopWaiter(LoopWaiter* waiter) {
-  currentWaiter.store(waiter);
-  // A call posted before the switch must not wait for the next one.
-  if (MainThreadCallsPending()) WakeCurrentWaiter();
+bool LoopWatchFd(int fd, uint32_t events, LoopFdHandler handler, uint32_t token) {
+  EnsureStarted();
+  if (fd < 0 || !handler) {
+    errno = EBADF;
+    return false;
+  }
+  return Control(EPOLL_CTL_ADD, fd, events, SlotOf(handler), token);
+}
+
+bool LoopChangeFd(int fd, uint32_t events, LoopFdHandler handler, uint32_t token) {
+  EnsureStarted();
+  if (fd < 0 || !handler) {
+    errno = EBADF;
+    return false;
+  }
+  return Control(EPOLL_CTL_MOD, fd, events, SlotOf(handler), token);
+}
+
+void LoopForgetFd(int fd) {
+  if (reactor.epollFd >= 0 && fd >= 0) epoll_ctl(reactor.epollFd, EPOLL_CTL_DEL, fd, nullptr);
+}
+
+void SetLoopEventSource(int fd, void (*pump)()) {
+  EnsureStarted();
+  if (reactor.sourceFd >= 0) LoopForgetFd(reactor.sourceFd);
+  reactor.sourceFd = -1;
+  reactor.pump = pump;
+  if (fd >= 0 && Control(EPOLL_CTL_ADD, fd, EPOLLIN, SourceSlot, 0)) reactor.sourceFd = fd;
 }
 
 void SetLoopQuitFlag() { quitFlag = true; }
@@ -91,14 +147,35 @@ bool LoopQuitFlag() { return quitFlag; }
 
 void RunMessageLoopOnce(int timeoutMs) {
   EnsureStarted();
-  LoopWaiter& waiter = Waiter();
-  if (!MainThreadCallsPending()) {
+  // Whatever the window system queued while the last round ran is taken now: once
+  // inside the wait it would not wake it.
+  Pump();
+  int wait = timeoutMs;
+  if (MainThreadCallsPending()) {
+    wait = 0;
+  } else {
     int untilTimer = TimerMillisUntilNext();
-    int wait = timeoutMs;
     if (untilTimer >= 0 && (wait < 0 || untilTimer < wait)) wait = untilTimer;
-    if (wait != 0) waiter.Wait(wait);
   }
-  waiter.DispatchEvents();
+  // Each round has its own list: a handler that runs a loop of its own leaves the
+  // rest of this one to be handled after it.
+  epoll_event events[EventsPerWait];
+  int count = epoll_wait(reactor.epollFd, events, EventsPerWait, wait);
+  bool pumpAgain = false;
+  for (int i = 0; i < count; ++i) {
+    auto slot = static_cast<uint32_t>(events[i].data.u64 >> 32);
+    auto token = static_cast<uint32_t>(events[i].data.u64);
+    if (slot == WakeSlot) {
+      DrainWake();
+    } else if (slot == SourceSlot) {
+      pumpAgain = true;
+    } else if (slot < HandlerSlots && reactor.handlers[slot]) {
+      LoopFdHandler handler = reactor.handlers[slot];
+      uint32_t bits = events[i].events;
+      RunGuarded([&] { handler(token, bits); });
+    }
+  }
+  if (pumpAgain) Pump();
   RunGuarded([] { RunMainThreadCalls(); });
   TimerDispatchDue();
 }

@@ -1,32 +1,38 @@
-// The main loop: waits for work, then runs posted main-thread calls, due timers and
-// (with the window system) window events, one at a time on the main thread, until
-// the quit flag is set. How it waits is a LoopWaiter: the headless one blocks on an
-// eventfd; the window layer installs one that waits in the window system.
+// The main loop: one reactor on the main thread. It waits in one epoll set on the
+// watched descriptors (the sockets), a wake-up eventfd that posted main-thread calls
+// write, and an optional event source of the window system; the wait ends at the
+// next timer's deadline. Each round it hands readiness to the descriptors'
+// handlers, runs the posted calls and fires the due timers, one at a time, until the
+// quit flag is set.
 #pragma once
 
 #include <cstdint>
 
 namespace tandrel {
 
-class LoopWaiter {
- public:
-  virtual ~LoopWaiter() = default;
-  // Blocks until woken, until an event of the waiter's own arrives, or for at most
-  // timeoutMs milliseconds (-1: no limit). May return early.
-  virtual void Wait(int timeoutMs) = 0;
-  // Any thread: makes a current or the next Wait return.
-  virtual void Wake() = 0;
-  // Main thread, after each wait: handles the waiter's own events (window events).
-  virtual void DispatchEvents() {}
-};
+// Runs on the main thread for a watched descriptor that is ready; events are the
+// epoll bits, token is what the descriptor was watched with.
+using LoopFdHandler = void (*)(uint32_t token, uint32_t events);
 
-// Installs the waiter; null puts back the headless one. The waiter is borrowed.
-void SetLoopWaiter(LoopWaiter* waiter);
+// Level-triggered interest in fd. Watch adds it, Change replaces its interest (the
+// handler and token too), Forget takes it out before it is closed. Watch and
+// Change return false with errno set when the system refuses. A readiness already
+// collected for a descriptor that is forgotten meanwhile still reaches its handler:
+// the token is how the handler tells that the descriptor is gone.
+bool LoopWatchFd(int fd, uint32_t events, LoopFdHandler handler, uint32_t token);
+bool LoopChangeFd(int fd, uint32_t events, LoopFdHandler handler, uint32_t token);
+void LoopForgetFd(int fd);
+
+// The window system's hook: fd (its connection) is watched for readable, and pump
+// runs before every wait and whenever fd is readable, so that no event waits unseen
+// in the window system's own queue. -1 and null take it out again.
+void SetLoopEventSource(int fd, void (*pump)());
 
 // Runs until the quit flag is set; the flag is tested after every round of work.
 // Leaves the flag set.
 void RunMessageLoop();
-// One round: waits at most timeoutMs (0: not at all), then does whatever is due.
+// One round: waits at most timeoutMs (0: not at all, -1: no limit), then does
+// whatever is due.
 void RunMessageLoopOnce(int timeoutMs);
 
 void SetLoopQuitFlag();

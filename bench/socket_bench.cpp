@@ -1,8 +1,9 @@
 // The socket layer against the bare system: loopback TCP throughput through
 // SocketSend/SocketReceive beside a plain blocking socket pair in the same run (the
 // ratio is the figure), and the time from a datagram's arrival to its callback on an
-// idle main loop beside a thread blocked in recvfrom and beside the bare hop the
-// layer is built on (an epoll thread waking a second thread through an eventfd).
+// idle main loop beside a thread blocked in recvfrom and beside the hop a notifier
+// thread would add (an epoll thread waking a second thread through an eventfd),
+// which the main loop's one epoll wait does without.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -24,15 +25,16 @@
 #include "base/main_loop.h"
 #include "net/async_socket.h"
 #include "net/net_address.h"
+#include "net/socket_layer.h"
 
 namespace tandrel {
 namespace {
 
 constexpr size_t TransferBytes = 64 << 20;
 // What the sender lets wait in its queue: at most 1 MiB, and at most half the send
-// nodes, which all queues share.
+// nodes one socket may hold.
 constexpr size_t SendWindow = 1 << 20;
-size_t WindowFor(size_t blockSize) { return std::min(SendWindow, blockSize * (SendNodeCount / 2)); }
+size_t WindowFor(size_t blockSize) { return std::min(SendWindow, blockSize * (SendNodeShare / 2)); }
 constexpr int DatagramCount = 3000;
 constexpr auto DatagramSpacing = std::chrono::microseconds(300);
 

@@ -6,15 +6,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 #include "base/exit_routine.h"
+#include "base/main_loop.h"
 #include "base/main_thread_calls.h"
 #include "net/host_address.h"
 #include "net/host_lookup.h"
 #include "net/socket_layer.h"
-#include "net/socket_notifier.h"
 
 namespace tandrel {
 
@@ -45,13 +46,13 @@ void Unlink(AsyncSocket* socket) {
   socket->next = nullptr;
   socket->prev = nullptr;
   layer.byId.erase(socket->id);
-  layer.live.Erase(socket);
+  socket->inList = false;
 }
 
 // Takes fd over: on failure it is closed before the error is raised.
 AsyncSocket* AddSocket(int fd, SocketCallback callback, void* context, bool datagram, bool connected) {
   SetSocketOptions(fd);
-  AsyncSocket* socket = new (std::nothrow) AsyncSocket;
+  AsyncSocket* socket = TakeSocketRecord();
   if (!socket) {
     close(fd);
     RaiseError(ErrMemFull);
@@ -67,10 +68,11 @@ AsyncSocket* AddSocket(int fd, SocketCallback callback, void* context, bool data
   (layer.lastSocket ? layer.lastSocket->next : layer.sockets) = socket;
   layer.lastSocket = socket;
   layer.byId.emplace(socket->id, socket);
-  layer.live.Insert(socket);
+  socket->inList = true;
+  socket->tag = SocketTag;
   if (SocketInterest(socket) != 0) {
     SocketRearm(socket);
-    if (!socket->registered) {
+    if (!socket->watched) {
       int error = errno;
       SocketDestroy(socket);
       RaiseOsError(error);
@@ -82,6 +84,31 @@ AsyncSocket* AddSocket(int fd, SocketCallback callback, void* context, bool data
 void CancelConnectLookup(AsyncSocket* socket) {
   if (socket->lookupHandle) HostLookupCancel(socket->lookupHandle);
   socket->lookupHandle = 0;
+}
+
+constexpr uint32_t AcceptBackoffFirstMs = 1000;
+constexpr uint32_t AcceptBackoffMaxMs = 10000;
+
+bool IsAcceptShortage(int error) { return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM; }
+
+void ResumeAccepting(void* context, Timer*) {
+  auto* listener = static_cast<AsyncSocket*>(context);  // the timer dies with the socket
+  listener->acceptPaused = false;
+  SocketRearm(listener, true);
+}
+
+// Stops the listener's notices for a pause that doubles while the shortage lasts.
+void PauseAccepting(AsyncSocket* listener) {
+  listener->acceptBackoffMs = listener->acceptBackoffMs == 0
+                                  ? AcceptBackoffFirstMs
+                                  : std::min(listener->acceptBackoffMs * 2, AcceptBackoffMaxMs);
+  listener->acceptPaused = true;
+  SocketRearm(listener, true);
+  if (listener->acceptResume) {
+    TimerRestart(listener->acceptResume, listener->acceptBackoffMs, false);
+  } else {
+    listener->acceptResume = TimerStart(ResumeAccepting, listener, listener->acceptBackoffMs, false);
+  }
 }
 
 void StartConnect(AsyncSocket* socket, const uint8_t* address) {
@@ -100,11 +127,9 @@ void SocketLayerInit() {
   SocketLayer& layer = Layer();
   if (layer.started) return;
   MainThreadCallsStart();
-  NotifierStart(DeliverSocketNotice);
   try {
     layer.sendNodes.reset(new SendNode[SendNodeCount]);
   } catch (const std::bad_alloc&) {
-    NotifierStop();
     RaiseError(ErrMemFull);
   }
   layer.freeSendNodes = nullptr;
@@ -112,6 +137,7 @@ void SocketLayerInit() {
     layer.sendNodes[i - 1].next = layer.freeSendNodes;
     layer.freeSendNodes = &layer.sendNodes[i - 1];
   }
+  layer.freeSendNodeCount = SendNodeCount;
   AddExitHook(SocketLayerShutdown);
   layer.started = true;
 }
@@ -125,8 +151,8 @@ void SocketLayerShutdown() {
     layer.nudgeTimer = nullptr;
   }
   HostLookupStop();
-  NotifierStop();
   layer.freeSendNodes = nullptr;
+  layer.freeSendNodeCount = 0;
   layer.sendNodes.reset();
   layer.freeLookups = nullptr;
   layer.lookupBlocks.clear();
@@ -144,11 +170,14 @@ AsyncSocket* SocketCreate(SocketCallback callback, void* context, SocketKind kin
 }
 
 void SocketDestroy(AsyncSocket* socket) {
-  if (!SocketAlive(socket)) return;
+  if (!SocketInList(socket)) return;
   SocketLayer& layer = Layer();
   Unlink(socket);
   if (layer.deliveringSocket == socket) layer.deliveringSocket = nullptr;
-  NotifierForget(socket->fd, &socket->registered);
+  if (socket->watched) LoopForgetFd(socket->fd);
+  socket->watched = false;
+  TimerDestroy(socket->acceptResume);
+  socket->acceptResume = nullptr;
   if (socket->fd >= 0) {
     shutdown(socket->fd, SHUT_RDWR);
     close(socket->fd);
@@ -156,11 +185,13 @@ void SocketDestroy(AsyncSocket* socket) {
   }
   CancelConnectLookup(socket);
   while (SendNode* node = socket->sendQueue.TakeFirst()) ReturnSendNode(node);
+  socket->queuedNodes = 0;
   while (DatagramLookup* node = socket->datagramLookups.TakeFirst()) {
     HostLookupCancel(node->lookupHandle);
     ReturnLookupNode(node);
   }
-  delete socket;
+  socket->tag = 0;
+  ReturnSocketRecord(socket);
 }
 
 void SocketListen(AsyncSocket* socket, uint16_t port) {
@@ -189,9 +220,20 @@ AsyncSocket* SocketAccept(AsyncSocket* listener, SocketCallback callback, void* 
   socklen_t peerLength = sizeof peer;
   int fd = accept4(listener->fd, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_NONBLOCK | SOCK_CLOEXEC);
   if (fd < 0) {
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED || errno == EINVAL) {
+    int error = errno;
+    if (error == EAGAIN || error == EWOULDBLOCK) listener->acceptBackoffMs = 0;  // caught up: the shortage is over
+    if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR || error == ECONNABORTED || error == EINVAL) {
       return nullptr;  // nothing pending (EINVAL: not listening)
     }
+    if (IsAcceptShortage(error)) {
+      // The connection stays in the backlog and the listener stays readable: asking
+      // again at once would spin and raise on every round. Only the first failure of
+      // a shortage is raised.
+      bool first = listener->acceptBackoffMs == 0;
+      PauseAccepting(listener);
+      if (!first) return nullptr;
+    }
+    errno = error;
     RaiseLastSocketError();
   }
   AsyncSocket* socket = AddSocket(fd, callback, context, false, true);

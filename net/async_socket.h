@@ -40,8 +40,8 @@ constexpr uint32_t SendNodeCount = 2048;  // blocks that may wait in all send qu
 constexpr int SocketBufferSize = 131072;
 constexpr int ListenBacklog = 128;
 
-// Starts the main-thread call queue, the notifier and the send-node pool, and
-// installs the exit hook. Later calls do nothing.
+// Starts the main-thread call queue and the send-node pool, and installs the exit
+// hook; readiness reaches the sockets through the main loop. Later calls do nothing.
 void SocketLayerInit();
 // The exit hook: destroys every socket, stops the helper threads and frees the
 // pools. SocketLayerInit may start the layer again afterwards.
@@ -60,7 +60,9 @@ using OwnedSocket = std::unique_ptr<AsyncSocket, SocketDeleter>;
 // All interfaces; TCP listens with a backlog of 128, UDP only binds. Raises
 // ErrNetInvalidState unless SocketNew.
 void SocketListen(AsyncSocket* socket, uint16_t port);
-// A connection waiting on the listening socket, or null when none is. The peer's
+// A connection waiting on the listening socket, or null when none is. Short of
+// descriptors or memory, the listener pauses its notices (a second, doubling up to
+// ten while the shortage lasts); only the first failure of a shortage raises. The peer's
 // NetAddress is copied to address (at most *addressLength and 10 bytes) and
 // *addressLength set to the count copied.
 AsyncSocket* SocketAccept(AsyncSocket* listener, SocketCallback callback, void* context, uint8_t* address,
@@ -71,8 +73,10 @@ AsyncSocket* SocketAccept(AsyncSocket* listener, SocketCallback callback, void* 
 void SocketConnect(AsyncSocket* socket, const void* address, size_t addressLength, bool isText);
 
 // The block is the socket's from the call on, freed in every case, also when the
-// call raises (ErrNetInvalidState on a closed socket, ErrNetNoResources when no send
-// node is free).
+// call raises (ErrNetInvalidState on a closed socket, ErrNetNoResources when the
+// block would have to wait and no send node may be had: the socket holds its share
+// of the pool, or only the reserve is left). With an empty queue the system is
+// always offered the block first.
 void SocketSend(AsyncSocket* socket, MemBlock block, size_t size);
 // Sends the caller's bytes, copying what has to wait; size 0 does nothing.
 void SocketSendCopy(AsyncSocket* socket, const void* bytes, size_t size);

@@ -1,8 +1,9 @@
-// The main thread's side of the notifier and the lookup workers: each posted
-// readiness becomes the socket's events in a fixed order (connect completion,
-// writable, incoming, readable, closed), then the socket is armed again. Readable
-// data is reported before the close, which waits until no unread byte remains or
-// the owner has let a readable event pass without reading.
+// The main thread's side of socket readiness and of the lookup workers: each
+// readiness the main loop collects becomes the socket's events in a fixed order
+// (connect completion, writable, incoming, readable, closed), then the socket's
+// interest is brought up to date. Readable data is reported before the close, which
+// waits until no unread byte remains or the owner has let a readable event pass
+// without reading.
 #include <netinet/in.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
@@ -116,7 +117,6 @@ bool CompleteConnect(AsyncSocket* socket, uint32_t bits) {
 }
 
 void HandleReadiness(AsyncSocket* socket, uint32_t bits, bool nudge) {
-  if (!nudge) socket->armedEvents = 0;  // the one-shot arming is used up
   if (socket->connectInFlight && (bits & (EPOLLOUT | EPOLLERR | EPOLLHUP))) {
     if (!CompleteConnect(socket, bits)) return;
   }
@@ -130,16 +130,19 @@ void HandleReadiness(AsyncSocket* socket, uint32_t bits, bool nudge) {
     if (!StillThere()) return;
   }
   bool readableNow = false;
+  bool hangup = (bits & HangupBits) != 0;
   bool dataSocket = socket->datagram ? socket->state != SocketClosed : socket->hasConnection;
   if (dataSocket && !socket->finished && !socket->connectInFlight && (bits & EPOLLIN)) {
-    if (nudge || socket->datagram || ReadableBytes(socket->fd) > 0) {
+    // Without a hang-up a readable stream holds data; with one, readable may mean
+    // only the end, and the socket is asked.
+    if (nudge || socket->datagram || !hangup || ReadableBytes(socket->fd) > 0) {
       socket->readWaiting = true;
       readableNow = true;
       Notify(socket, EventReadable);
       if (!StillThere()) return;
     }
   }
-  if (!socket->datagram && socket->hasConnection && !socket->finished && (bits & HangupBits)) {
+  if (!socket->datagram && socket->hasConnection && !socket->finished && hangup) {
     // A readable event the owner let pass does not hold the close back.
     if (ReadableBytes(socket->fd) == 0 || (socket->readWaiting && !readableNow)) {
       socket->state = SocketClosed;
@@ -160,11 +163,24 @@ sockaddr_in TargetOf(uint32_t address, uint16_t port) {
 
 }  // namespace
 
+void SocketReady(uint32_t id, uint32_t events) { DeliverSocketNotice(id, events, 0, 0); }
+
 void DeliverSocketNotice(uint32_t id, uint32_t readyBits, uint32_t flags, uint32_t) {
+  if (Layer().delivering) {
+    // A loop run inside a callback: the socket's readiness waits for the callback
+    // to end, and the socket is quiet until then, so that it is reported only once.
+    AsyncSocket* waiting = FindSocketById(id);
+    if (waiting && waiting->noticeDeferred && flags == 0) return;
+    if (waiting) {
+      waiting->noticeDeferred = true;
+      SocketRearm(waiting, true);
+    }
+  }
   DeliveryScope scope(DeliverSocketNotice, id, readyBits, flags, 0);
   if (!scope.Entered()) return;
   AsyncSocket* socket = FindSocketById(id);
-  if (!socket) return;  // destroyed after the notice was posted
+  if (!socket) return;  // destroyed after its readiness was collected
+  socket->noticeDeferred = false;
   Layer().deliveringSocket = socket;
   HandleReadiness(socket, readyBits, (flags & NoticeNudge) != 0);
   if (StillThere()) SocketRearm(socket, true);

@@ -6,7 +6,7 @@
 
 #include <new>
 
-#include "net/socket_notifier.h"
+#include "base/main_loop.h"
 
 namespace tandrel {
 
@@ -25,14 +25,17 @@ AsyncSocket* FindSocketById(uint32_t id) {
   return found == layer.byId.end() ? nullptr : found->second;
 }
 
-bool SocketAlive(const AsyncSocket* socket) { return layer.live.Contains(socket); }
+bool SocketInList(const AsyncSocket* socket) { return socket && socket->inList; }
+
+bool SocketAlive(const AsyncSocket* socket) { return SocketInList(socket) && socket->tag == SocketTag; }
 
 AsyncSocket* CheckedSocket(const AsyncSocket* socket) {
-  // The layer's own record: const only in the caller's view of it.
-  return &layer.live.Checked(const_cast<AsyncSocket*>(socket));
+  if (!socket) RaiseError(ErrInvalidValue);
+  if (!SocketAlive(socket)) RaiseError(ErrInvalidObject);
+  return const_cast<AsyncSocket*>(socket);
 }
 
-size_t SocketCount() { return layer.live.Size(); }
+size_t SocketCount() { return layer.records.size() - layer.freeRecords.size(); }
 
 void SetCloseReason(AsyncSocket* socket, ErrorCode reason) {
   if (socket->closeReason == 0) socket->closeReason = reason;
@@ -43,7 +46,7 @@ void ShutDownBoth(AsyncSocket* socket) {
 }
 
 uint32_t SocketInterest(const AsyncSocket* socket) {
-  if (socket->finished || socket->fd < 0) return 0;
+  if (socket->finished || socket->fd < 0 || socket->noticeDeferred || socket->acceptPaused) return 0;
   constexpr uint32_t In = EPOLLIN, Out = EPOLLOUT, ReadHangup = EPOLLRDHUP;
   uint32_t reading = socket->readWaiting ? 0u : In;
   if (socket->connectInFlight) return Out;
@@ -56,9 +59,40 @@ uint32_t SocketInterest(const AsyncSocket* socket) {
 void SocketRearm(AsyncSocket* socket, bool force) {
   if (!force && layer.deliveringSocket == socket) return;
   uint32_t interest = SocketInterest(socket);
-  if (interest == 0) return;
-  if (!force && interest == socket->armedEvents) return;
-  if (NotifierArm(socket->fd, socket->id, interest, &socket->registered)) socket->armedEvents = interest;
+  if (interest == 0) {
+    // Out of the set: a hang-up is reported even without interest, and would repeat.
+    if (socket->watched) LoopForgetFd(socket->fd);
+    socket->watched = false;
+    socket->watchedEvents = 0;
+    return;
+  }
+  if (socket->watched && interest == socket->watchedEvents) return;
+  bool done = socket->watched ? LoopChangeFd(socket->fd, interest, SocketReady, socket->id)
+                              : LoopWatchFd(socket->fd, interest, SocketReady, socket->id);
+  if (!done) return;
+  socket->watched = true;
+  socket->watchedEvents = interest;
+}
+
+AsyncSocket* TakeSocketRecord() {
+  if (layer.freeRecords.empty()) {
+    try {
+      layer.freeRecords.reserve(layer.records.size() + 1);
+      layer.records.push_back(std::make_unique<AsyncSocket>());
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+    return layer.records.back().get();
+  }
+  AsyncSocket* record = layer.freeRecords.back();
+  layer.freeRecords.pop_back();
+  return record;
+}
+
+void ReturnSocketRecord(AsyncSocket* socket) {
+  socket->~AsyncSocket();
+  new (socket) AsyncSocket;
+  layer.freeRecords.push_back(socket);  // room was reserved when the record was made
 }
 
 SendNode* TakeSendNode() {
@@ -66,6 +100,7 @@ SendNode* TakeSendNode() {
   if (node) {
     layer.freeSendNodes = node->next;
     node->next = nullptr;
+    --layer.freeSendNodeCount;
   }
   return node;
 }
@@ -75,13 +110,10 @@ void ReturnSendNode(SendNode* node) {
   node->size = 0;
   node->next = layer.freeSendNodes;
   layer.freeSendNodes = node;
+  ++layer.freeSendNodeCount;
 }
 
-uint32_t FreeSendNodeCount() {
-  uint32_t count = 0;
-  for (SendNode* node = layer.freeSendNodes; node; node = node->next) ++count;
-  return count;
-}
+uint32_t FreeSendNodeCount() { return layer.freeSendNodeCount; }
 
 DatagramLookup* TakeLookupNode() {
   if (!layer.freeLookups) {

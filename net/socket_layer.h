@@ -12,7 +12,6 @@
 
 #include "base/error.h"
 #include "base/link_queue.h"
-#include "base/live_set.h"
 #include "base/main_thread_calls.h"
 #include "base/memory.h"
 #include "base/timer.h"
@@ -36,14 +35,18 @@ struct DatagramLookup {
   uint16_t port = 0;  // host order
 };
 
+constexpr uint32_t SocketTag = 0x534F434B;  // "SOCK"
+
 struct AsyncSocket {
+  bool inList = false;          // between joining and leaving the layer's socket list
   AsyncSocket* next = nullptr;  // the layer's socket list: shutdown and the nudge go in creation order
   AsyncSocket* prev = nullptr;
+  uint32_t tag = 0;             // SocketTag from complete to destroyed
   int fd = -1;
-  // The notifier's registration, standing where a notification window would: armed
-  // one-shot with armedEvents until the readiness is delivered.
-  bool registered = false;
-  uint32_t armedEvents = 0;
+  // The main loop's interest in fd, standing where a notification window would; it
+  // is changed only when what the socket waits for changes.
+  bool watched = false;
+  uint32_t watchedEvents = 0;
   uint32_t id = 0;  // from the layer's counter; what posted notifications carry
   SocketCallback callback = nullptr;
   void* context = nullptr;
@@ -63,6 +66,12 @@ struct AsyncSocket {
   bool readWaiting = false;      // EventReadable given, SocketReceive not called since
   bool finished = false;         // the last event was given; never armed again
   int hangupError = 0;           // pending socket error seen with a hang-up
+  bool noticeDeferred = false;   // a notice waits for the one being handled; quiet till it ran
+  uint32_t queuedNodes = 0;      // send nodes in sendQueue
+  // Accepting short of descriptors or memory: the listener stops asking for a while.
+  uint32_t acceptBackoffMs = 0;  // the present pause, 0 when accepting is not short
+  bool acceptPaused = false;
+  Timer* acceptResume = nullptr;
 };
 
 struct DeferredNotice {
@@ -74,14 +83,18 @@ struct SocketLayer {
   bool started = false;
   AsyncSocket* sockets = nullptr;
   AsyncSocket* lastSocket = nullptr;  // the list's tail, so that adding takes no walk
-  // The sockets of the list by id and by address: a notification and every operation
-  // find their socket without walking the list, which matters with hundreds of calls,
-  // and a destroyed record is recognised without being read.
+  // The sockets of the list by id: readiness finds its socket without walking the
+  // list, which matters with hundreds of calls.
   std::unordered_map<uint32_t, AsyncSocket*> byId;
-  LiveSet<AsyncSocket> live;
+  // Socket records are never given back to the allocator: a destroyed one is reset
+  // and kept for the next socket, so that an operation on a destroyed socket reads
+  // a record whose tag is clear instead of freed memory, and asks no lookup table.
+  std::vector<std::unique_ptr<AsyncSocket>> records;
+  std::vector<AsyncSocket*> freeRecords;
   uint32_t lastId = 0;
   std::unique_ptr<SendNode[]> sendNodes;
   SendNode* freeSendNodes = nullptr;
+  uint32_t freeSendNodeCount = 0;
   std::vector<std::unique_ptr<DatagramLookup[]>> lookupBlocks;
   DatagramLookup* freeLookups = nullptr;
   // The delivery guard: set while a notification is handled, so that one arriving
@@ -97,7 +110,8 @@ struct SocketLayer {
 SocketLayer& Layer();
 
 AsyncSocket* FindSocketById(uint32_t id);
-// In the list: made and not destroyed; a destroyed record is never read.
+bool SocketInList(const AsyncSocket* socket);
+// In the list and complete.
 bool SocketAlive(const AsyncSocket* socket);
 // Raises ErrInvalidValue for null, ErrInvalidObject for a socket that is not alive.
 AsyncSocket* CheckedSocket(const AsyncSocket* socket);
@@ -107,10 +121,19 @@ void ShutDownBoth(AsyncSocket* socket);
 
 // The epoll bits the socket waits for in its present state (0: none).
 uint32_t SocketInterest(const AsyncSocket* socket);
-// Arms the socket with its interest. Unless forced, it does nothing while the
-// socket's own notification is being handled (the end of the handling arms it) or
-// when it is armed with the same bits already.
+// Gives the main loop the socket's interest when it changed. Unless forced, it does
+// nothing while the socket's own notice is being handled: the end of the handling
+// does it once, so that a read inside the callback costs no change.
 void SocketRearm(AsyncSocket* socket, bool force = false);
+
+// Blocks one socket may keep waiting, and the nodes kept back for the rest of a block
+// that the system took only in part, so that no peer ever gets half a message.
+constexpr uint32_t SendNodeShare = SendNodeCount / 4;
+constexpr uint32_t SendNodeReserve = 256;
+
+// A fresh record, null when memory is short; a destroyed one goes back reset.
+AsyncSocket* TakeSocketRecord();
+void ReturnSocketRecord(AsyncSocket* socket);
 
 // Null when the pool is empty.
 SendNode* TakeSendNode();
@@ -122,10 +145,13 @@ void ReturnLookupNode(DatagramLookup* node);  // frees its data
 
 // Sends what the queue holds; closes a socket whose close waited for it.
 void SocketFlush(AsyncSocket* socket);
-// The readable byte count (FIONREAD), 0 on failure.
+// The readable byte count (FIONREAD), 0 on failure. Asked only around a hang-up and
+// for datagrams, never per step of a stream.
 size_t ReadableBytes(int fd);
 
-// Main-thread calls posted by the notifier and the lookup workers.
+// The main loop's handler of every socket's readiness.
+void SocketReady(uint32_t id, uint32_t events);
+// Main-thread calls: readiness (also the nudge's) and the lookup workers' results.
 void DeliverSocketNotice(uint32_t id, uint32_t readyBits, uint32_t flags, uint32_t);
 void DeliverConnectLookup(uint32_t handle, uint32_t address, uint32_t error, uint32_t);
 void DeliverDatagramLookup(uint32_t handle, uint32_t address, uint32_t error, uint32_t);

@@ -14,6 +14,15 @@ namespace tandrel {
 
 namespace {
 
+// Every receive reads into this one chunk and copies out what came: the main thread
+// is the only reader. Larger than a datagram can be and than a socket buffer holds.
+constexpr size_t ReceiveChunkSize = 256 * 1024;
+
+uint8_t* ReceiveChunk() {
+  static uint8_t* chunk = new uint8_t[ReceiveChunkSize];
+  return chunk;
+}
+
 // Losing the connection is not a send error of its own: the hang-up reports it.
 void ReportSendError(int error) {
   switch (error) {
@@ -43,19 +52,30 @@ size_t SendNow(int fd, const uint8_t* bytes, size_t size) {
   return static_cast<size_t>(sent);
 }
 
+// A block that waits whole (nothing of it went out) may take a node while the
+// socket holds less than its share and the pool more than the reserve: a peer that
+// stops reading then fills only its own part, and the others keep sending.
+bool QueueMayGrow(const AsyncSocket* socket) {
+  return socket->queuedNodes < SendNodeShare && FreeSendNodeCount() > SendNodeReserve;
+}
+
 // Sends at once when nothing waits, else queues. owned is the caller's block handed
 // over (kept whole with the sent offset), or null to copy what is left of bytes.
 void SendOrQueue(AsyncSocket* socket, const uint8_t* bytes, size_t size, MemBlock owned) {
   bool first = socket->sendQueue.Empty();
-  // The node is taken before anything is sent: a send refused after part of the
-  // block went out would leave the peer half a message.
-  SendNode* node = TakeSendNode();
-  if (!node) RaiseError(ErrNetNoResources);
-  size_t taken = first ? SendNow(socket->fd, bytes, size) : 0;
-  if (taken == size) {
-    ReturnSendNode(node);
-    return;
+  size_t taken = 0;
+  if (first) {
+    // An empty queue always offers the block to the system first. The rest of a
+    // block taken in part must wait, so a node for it has to exist (the reserve is
+    // for this) before anything is sent: half a message never goes on the wire.
+    if (FreeSendNodeCount() == 0) RaiseError(ErrNetNoResources);
+    taken = SendNow(socket->fd, bytes, size);
+    if (taken == size) return;
+    if (taken == 0 && !QueueMayGrow(socket)) RaiseError(ErrNetNoResources);
+  } else if (!QueueMayGrow(socket)) {
+    RaiseError(ErrNetNoResources);
   }
+  SendNode* node = TakeSendNode();
   size_t offset = 0;
   if (owned) {
     node->block = std::move(owned);
@@ -73,6 +93,7 @@ void SendOrQueue(AsyncSocket* socket, const uint8_t* bytes, size_t size, MemBloc
   // The offset belongs to the first node only; a block queued behind others starts at 0.
   if (first) socket->sentOffset = offset;
   socket->sendQueue.Append(node);
+  ++socket->queuedNodes;
   socket->queuedBytes += node->size - offset;
   // Behind other blocks the queue may have room by now; a block that was just tried
   // is not tried twice in a row.
@@ -146,6 +167,7 @@ void SocketFlush(AsyncSocket* socket) {
     socket->queuedBytes -= static_cast<size_t>(sent);
     if (socket->sentOffset == node->size) {
       socket->sendQueue.TakeFirst();
+      --socket->queuedNodes;
       ReturnSendNode(node);
       socket->sentOffset = 0;
     }
@@ -180,13 +202,14 @@ MemBlock SocketReceive(AsyncSocket* socket, size_t* size, bool* moreWaiting) {
   if (size) *size = 0;
   if (moreWaiting) *moreWaiting = false;
   ReceiveScope scope(socket);
-  size_t readable = ReadableBytes(socket->fd);
-  if (readable == 0) return nullptr;
-  MemBlock block = MemBlockAllocate(readable);
-  ssize_t received = recv(socket->fd, block.get(), readable, 0);
+  // One read takes what the socket holds, up to the chunk: no count is asked first.
+  // A full chunk means more may wait.
+  uint8_t* chunk = ReceiveChunk();
+  ssize_t received = recv(socket->fd, chunk, ReceiveChunkSize, MSG_DONTWAIT);
   if (received < 1) return nullptr;
+  MemBlock block = MemBlockDuplicate(chunk, static_cast<size_t>(received));
   if (size) *size = static_cast<size_t>(received);
-  if (moreWaiting) *moreWaiting = ReadableBytes(socket->fd) > 0;
+  if (moreWaiting) *moreWaiting = static_cast<size_t>(received) == ReceiveChunkSize;
   return block;
 }
 
@@ -216,25 +239,20 @@ MemBlock SocketReceiveFrom(AsyncSocket* socket, uint8_t* address, uint32_t* addr
   uint32_t capacity = addressLength ? *addressLength : 0;
   if (addressLength) *addressLength = 0;
   ReceiveScope scope(socket);
-  size_t readable = ReadableBytes(socket->fd);
-  if (readable == 0 && socket->datagram) {
-    // An empty datagram reads as 0 bytes waiting and would hide every datagram behind
-    // it; it is dropped. A datagram that arrived just now is taken below.
-    for (int dropped = 0; readable == 0 && dropped < 64; ++dropped) {
-      char none;
-      ssize_t length = recv(socket->fd, &none, 0, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
-      if (length < 0) break;
-      if (length == 0) recv(socket->fd, &none, 0, MSG_DONTWAIT);
-      readable = ReadableBytes(socket->fd);
-    }
-  }
-  if (readable == 0) return nullptr;
-  MemBlock block = MemBlockAllocate(readable);
+  // One datagram into the chunk (larger than any datagram). An empty one would read
+  // as nothing and hide the ones behind it: it is dropped.
+  uint8_t* chunk = ReceiveChunk();
   sockaddr_in sender{};
   socklen_t senderLength = sizeof sender;
-  ssize_t received =
-      recvfrom(socket->fd, block.get(), readable, 0, reinterpret_cast<sockaddr*>(&sender), &senderLength);
+  ssize_t received = -1;
+  for (int dropped = 0; dropped < 64; ++dropped) {
+    senderLength = sizeof sender;
+    received = recvfrom(socket->fd, chunk, ReceiveChunkSize, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sender),
+                        &senderLength);
+    if (received != 0 || !socket->datagram) break;
+  }
   if (received < 1) return nullptr;
+  MemBlock block = MemBlockDuplicate(chunk, static_cast<size_t>(received));
   if (size) *size = static_cast<size_t>(received);
   if (address && addressLength && senderLength == sizeof sender) {
     *addressLength = static_cast<uint32_t>(CopyNetAddress(NetAddressFromSockaddr(sender), address, capacity));

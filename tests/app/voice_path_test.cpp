@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -25,6 +27,7 @@
 #include "tests/sound/sound_device_fixture.h"
 #include "tests/support/alert_capture.h"
 #include "tests/support/loop_pump.h"
+#include "tests/support/piped_process.h"
 #include "tests/support/raised_code.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
@@ -644,6 +647,61 @@ TEST_F(VoiceOutputLossTest, AnOutputThatCannotBeReopenedFailsOnceThenTheCallIsSi
   ASSERT_NE(call.output, nullptr);
   ReceiveSoundPacket(app, call, packet.data(), packet.size());
   EXPECT_TRUE(SoundIsPlaying(call.output.get()));
+}
+
+// Two real peers, one of which stops reading (stopped by a signal): the stalled
+// call's queue fills, and the healthy call gets every packet all the same.
+TEST_F(DiskSoundTest, AStalledCallLeavesTheHealthyCallsSending) {
+  const std::string peerPath = std::string(TANDREL_BINARY_DIR) + "/tools/tandrel-peer";
+  struct Peer {
+    uint16_t port = 0;
+    std::unique_ptr<testing::PipedProcess> process;
+  } peers[2];
+  for (Peer& peer : peers) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      peer.port = testing::FreePort();
+      peer.process = std::make_unique<testing::PipedProcess>(
+          peerPath, std::vector<std::string>{"listen", "--port", std::to_string(peer.port), "--duration", "60"});
+      if (testing::WaitUntilListening(peer.process->Pid(), peer.port)) break;
+    }
+  }
+  Application caller;
+  AppCreate(caller);
+  caller.settings.upnpOfferAnswered = true;
+  caller.settings.ring = 0;
+  for (Peer& peer : peers) {
+    std::string address = testing::LoopbackTarget(peer.port);
+    PlaceCall(caller, "", address, "", GuestKey);
+  }
+  ASSERT_TRUE(PumpUntil([&] {
+    return caller.engine.calls.size() == 2 && CallIsReady(*caller.engine.calls[0]) && CallIsReady(*caller.engine.calls[1]);
+  }));
+  Call& stalled = *caller.engine.calls[0];
+  Call& healthy = *caller.engine.calls[1];
+  peers[0].process->Signal(SIGSTOP);
+
+  // More packets than the whole send-node pool could hold.
+  constexpr uint32_t Packets = 3000;
+  std::vector<uint8_t> packet(448, 0x5a);
+  for (uint32_t i = 0; i < Packets; ++i) {
+    SendSoundPacket(caller, packet.data(), packet.size());
+    RunMessageLoopOnce(0);
+  }
+  EXPECT_EQ(healthy.sent, uint64_t{Packets} * packet.size());
+  EXPECT_LT(stalled.sent, uint64_t{Packets} * packet.size());
+  ASSERT_TRUE(PumpUntil([&] { return SocketQueuedBytes(healthy.socket.get()) == 0; }));
+  CloseCall(caller, &healthy);
+  peers[1].process->Signal(SIGTERM);
+  peers[1].process->Wait(10000);
+  unsigned long long received = 0;
+  for (const std::string& line : peers[1].process->Lines()) {
+    unsigned long long sp = 0, sb = 0, rp = 0, rb = 0;
+    if (std::sscanf(line.c_str(), "stats sent=%llu/%llu received=%llu/%llu", &sp, &sb, &rp, &rb) == 4) received = rp;
+  }
+  EXPECT_EQ(received, Packets);
+  peers[0].process->Signal(SIGKILL);
+  peers[0].process->Signal(SIGCONT);
+  peers[0].process->Wait(10000);
 }
 
 }  // namespace

@@ -320,16 +320,67 @@ TEST_F(AsyncSocketTest, DataSentJustBeforeTheCloseIsReadFirst) {
   }
 }
 
-TEST_F(AsyncSocketTest, SendNodesRunOutAfter2048QueuedBlocks) {
+TEST_F(AsyncSocketTest, ASocketHoldsAtMostItsShareOfTheSendNodes) {
   for (int round = 0; round < 2; ++round) {  // the second round shows the nodes came back
     PlainPeer pair(4096);
     const std::string big = Pattern(4 << 20);
     SocketSendCopy(pair.socket.get(), big.data(), big.size());  // partly taken: one node
     ASSERT_GT(SocketQueuedBytes(pair.socket.get()), 0u);
-    for (uint32_t i = 1; i < SendNodeCount; ++i) SocketSend(pair.socket.get(), BlockOf("x"), 1);
+    for (uint32_t i = 1; i < SendNodeShare; ++i) SocketSend(pair.socket.get(), BlockOf("x"), 1);
     EXPECT_EQ(RaisedCode([&] { SocketSend(pair.socket.get(), BlockOf("over"), 4); }), ErrNetNoResources);
     EXPECT_EQ(RaisedCode([&] { SocketSendCopy(pair.socket.get(), "over", 4); }), ErrNetNoResources);
   }
+}
+
+// Peers that stop reading fill the pool down to the reserve; a socket with an empty
+// queue still sends, and the rest of a block the system takes in part still waits,
+// so that its peer gets every byte.
+TEST_F(AsyncSocketTest, StalledPeersLeaveTheOtherSocketsSending) {
+  const std::string big = Pattern(4 << 20);
+  std::vector<std::unique_ptr<PlainPeer>> stalled;
+  uint32_t queued = 0;
+  bool refused = false;
+  while (!refused && stalled.size() < 8) {
+    stalled.push_back(std::make_unique<PlainPeer>(4096));
+    AsyncSocket* socket = stalled.back()->socket.get();
+    SocketSendCopy(socket, big.data(), big.size());
+    ++queued;
+    for (uint32_t i = 1; i < SendNodeShare; ++i) {
+      if (RaisedCode([&] { SocketSend(socket, BlockOf("x"), 1); }) == ErrNetNoResources) {
+        refused = true;
+        break;
+      }
+      ++queued;
+    }
+  }
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(queued, SendNodeCount - SendNodeReserve);
+  EXPECT_EQ(FreeSendNodeCount(), SendNodeReserve);
+
+  PlainPeer healthy;
+  SocketSendCopy(healthy.socket.get(), "still heard", 11);
+  EXPECT_EQ(SocketQueuedBytes(healthy.socket.get()), 0u);
+  PlainPeer slow(4096);
+  SocketSendCopy(slow.socket.get(), big.data(), big.size());
+  EXPECT_GT(SocketQueuedBytes(slow.socket.get()), 0u);  // the rest waits in a reserve node
+  EXPECT_EQ(FreeSendNodeCount(), SendNodeReserve - 1);
+  // A whole block that would only wait may not take the reserve.
+  EXPECT_EQ(RaisedCode([&] { SocketSend(slow.socket.get(), BlockOf("over"), 4); }), ErrNetNoResources);
+
+  std::string heard;
+  char chunk[64];
+  while (heard.size() < 11) {
+    ssize_t count = recv(healthy.peer.fd, chunk, sizeof chunk, 0);
+    if (count <= 0) break;
+    heard.append(chunk, static_cast<size_t>(count));
+  }
+  EXPECT_EQ(heard, "still heard");
+  std::thread reader([&] { heard = PlainReadAll(slow.peer.fd); });
+  ASSERT_TRUE(PumpUntil([&] { return SocketQueuedBytes(slow.socket.get()) == 0; }, 20000));
+  SocketClose(slow.socket.get());
+  PumpUntil([&] { return SocketState(slow.socket.get()) == SocketClosed; });
+  reader.join();
+  EXPECT_EQ(heard, big);
 }
 
 TEST_F(AsyncSocketTest, InvalidUseRaises) {
@@ -433,20 +484,41 @@ TEST_F(AsyncSocketTest, AnEmptyDatagramDoesNotHideTheOnesBehindIt) {
   EXPECT_EQ(got[0].bytes, "after");
 }
 
-TEST_F(AsyncSocketTest, NoticeForASocketDestroyedAfterItWasPostedIsDropped) {
-  auto pair = std::make_unique<PlainPeer>();
-  PlainWrite(pair->peer.fd, "data");
-  uint64_t deadline = MonotonicMillis() + 2000;
-  while (!MainThreadCallsPending() && MonotonicMillis() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_TRUE(MainThreadCallsPending());
-  size_t eventsBefore = pair->owner.events.size();
-  SocketDestroy(pair->socket.release());
-  // A socket made now must not take the old notice for its own.
+TEST_F(AsyncSocketTest, ReadinessForASocketDestroyedAfterItWasCollectedIsDropped) {
+  // Both sockets are ready in the same round: the first one handled destroys the
+  // other and makes a new socket, which may get the other's descriptor number.
+  auto one = std::make_unique<PlainPeer>();
+  auto two = std::make_unique<PlainPeer>();
   SocketOwner fresh;
-  SocketPtr another(SocketCreate(RecordEvent, &fresh, SocketUdp));
+  SocketPtr another;
+  PlainPeer* destroyed = nullptr;
+  auto destroyOther = [&](PlainPeer* other) {
+    return [&, other](AsyncSocket*, SocketEvent event) {
+      if (event != EventReadable || destroyed) return;
+      destroyed = other;
+      SocketDestroy(other->socket.release());
+      another.reset(SocketCreate(RecordEvent, &fresh, SocketUdp));
+      SocketListen(another.get(), 0);
+    };
+  };
+  one->owner.onEvent = destroyOther(two.get());
+  two->owner.onEvent = destroyOther(one.get());
+  PlainWrite(one->peer.fd, "data");
+  PlainWrite(two->peer.fd, "data");
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  size_t oneBefore = one->owner.events.size(), twoBefore = two->owner.events.size();
   Pump(50);
-  EXPECT_EQ(pair->owner.events.size(), eventsBefore);
+  ASSERT_NE(destroyed, nullptr);
+  PlainPeer* survivor = destroyed == one.get() ? two.get() : one.get();
+  EXPECT_EQ(destroyed->owner.events.size(), destroyed == one.get() ? oneBefore : twoBefore);
+  EXPECT_EQ(survivor->owner.received, "data");
   EXPECT_TRUE(fresh.events.empty());
+  // A nudge posted before its socket went is dropped too.
+  SocketNudgeAll();
+  survivor->owner.events.clear();
+  Pump(400);
+  EXPECT_FALSE(survivor->owner.events.empty());
+  EXPECT_EQ(destroyed->owner.events.size(), destroyed == one.get() ? oneBefore : twoBefore);
 }
 
 TEST_F(AsyncSocketTest, ANoticeDuringAnotherIsReportedAndHandledAfterIt) {
@@ -630,13 +702,14 @@ TEST_F(AsyncSocketTest, NothingLeaksWhateverStateASocketIsDestroyedIn) {
 
 TEST_F(AsyncSocketTest, ShutdownReleasesEverythingAndInitStartsAgain) {
   EXPECT_TRUE(ExitHookAdded(&SocketLayerShutdown));
+  RunMessageLoopOnce(0);  // the main loop's own epoll set and wake-up exist before the count
   size_t descriptors = testing::OpenDescriptorCount();
   SocketOwner owner;
   AsyncSocket* listening = SocketCreate(RecordEvent, &owner, SocketTcp);
   SocketListen(listening, 0);
   SocketCreate(RecordEvent, &owner, SocketUdp);
   SocketLayerShutdown();
-  EXPECT_EQ(testing::OpenDescriptorCount(), descriptors - 2);  // the epoll set and its stop event
+  EXPECT_EQ(testing::OpenDescriptorCount(), descriptors);  // the layer keeps no descriptor besides its sockets
   EXPECT_EQ(RaisedCode([&] { SocketCreate(RecordEvent, &owner, SocketTcp); }), ErrNetUnknown);
   SocketLayerInit();
   EXPECT_EQ(testing::OpenDescriptorCount(), descriptors);

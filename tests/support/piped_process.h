@@ -165,6 +165,11 @@ class PipedProcess {
            static_cast<double>(use_.ru_utime.tv_usec + use_.ru_stime.tv_usec) / 1e6;
   }
 
+  // Voluntary and involuntary context switches of all its threads; known with CpuSeconds.
+  uint64_t ContextSwitches() const {
+    return static_cast<uint64_t>(use_.ru_nvcsw) + static_cast<uint64_t>(use_.ru_nivcsw);
+  }
+
   size_t Count(const std::string& text) const {
     size_t count = 0;
     for (const std::string& line : lines_) count += line == text;

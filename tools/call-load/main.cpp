@@ -1,10 +1,15 @@
-// call-load [--peer PATH] [--seconds S] [--calls N[,N...]]
+// call-load [--peer PATH] [--lean PATH] [--seconds S] [--calls N[,N...]]
 //
 // Load benchmark of calls between real processes: one `tandrel-peer listen` and one
 // `tandrel-peer call --calls N`, both streaming live voice (11025 Hz, 80 ms blocks)
 // to every call, each call up for S seconds (20). For each N (10, 100, 500) it prints
 // the CPU time of each process per call-minute and the sound packets that did not
-// arrive, in each direction. Each side streams a voice file half a second shorter
+// arrive, in each direction; then the listener's system calls and context switches
+// per message pair (one sent and one received), and the same run of the lean
+// reference `call-load-lean` (one thread, one epoll loop, the same wire work and
+// pacing, no codec) with the ratio of the two listeners' CPU. System calls are
+// counted by `perf stat` attached to the listener while the calls run (shown as
+// n/a without perf); context switches come from the listener's resource use. Each side streams a voice file half a second shorter
 // than the call, so every block is due while both ends are up: "due" is one packet
 // per block and call, "sent" what the sender handed to the transport (a block skips
 // a call whose send queue is full), "received" what the other side counted. Run it
@@ -16,10 +21,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/voice_path.h"
@@ -58,6 +66,7 @@ struct Tally {
   size_t closed = 0;
   size_t errors = 0;
   uint64_t sentPackets = 0;
+  uint64_t sentBytes = 0;
   uint64_t receivedPackets = 0;
   std::vector<std::string> errorLines;  // the first five
 };
@@ -74,6 +83,7 @@ Tally TallyOf(const PipedProcess& peer) {
     unsigned long long sp = 0, sb = 0, rp = 0, rb = 0;
     if (std::sscanf(line.c_str(), "stats sent=%llu/%llu received=%llu/%llu", &sp, &sb, &rp, &rb) == 4) {
       tally.sentPackets = sp;
+      tally.sentBytes = sb;
       tally.receivedPackets = rp;
     }
   }
@@ -112,19 +122,64 @@ uint32_t WriteVoice(const TempFolder& folder, const std::string& name, double se
   return (count * 2 + blockBytes - 1) / blockBytes;
 }
 
-void RunOne(const std::string& peer, const std::string& voice, uint32_t blocks, uint32_t calls, double seconds) {
+// How to start one kind of peer: tandrel-peer, or the lean reference.
+struct Flavour {
+  std::string path;
+  std::vector<std::string> listenArguments;  // the port follows
+  std::vector<std::string> callArguments;    // the address and the call count follow
+};
+
+// System calls of a process while it runs, counted by perf attached to it.
+class SyscallCounter {
+ public:
+  SyscallCounter(pid_t pid, const TempFolder& folder) : output_(folder.PathOf("perf-" + std::to_string(pid))) {
+    perf_ = std::make_unique<PipedProcess>(
+        "/usr/bin/perf",
+        std::vector<std::string>{"stat", "-x,", "-e", "raw_syscalls:sys_enter", "-p", std::to_string(pid), "-o",
+                                 output_},
+        std::vector<std::string>{}, PipedProcess::ErrorOutput::File);
+    if (perf_->Started()) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  // Stops counting; -1 when perf could not count.
+  long long Stop() {
+    if (!perf_->Started()) return -1;
+    perf_->Signal(SIGINT);
+    perf_->Wait(5000);
+    std::ifstream file(output_);
+    for (std::string line; std::getline(file, line);) {
+      if (line.find("raw_syscalls:sys_enter") == std::string::npos) continue;
+      char* end = nullptr;
+      long long count = std::strtoll(line.c_str(), &end, 10);
+      if (end != line.c_str()) return count;
+    }
+    return -1;
+  }
+
+ private:
+  std::string output_;
+  std::unique_ptr<PipedProcess> perf_;
+};
+
+struct RunFigures {
+  double listenerCpuPerCallMinute = 0;
+  uint64_t listenerSentBytes = 0;
+  uint64_t listenerSentPackets = 0;
+};
+
+RunFigures RunOne(const char* title, const Flavour& flavour, const TempFolder& folder, uint32_t blocks,
+                  uint32_t calls, double seconds) {
   uint16_t port = FreePort();
-  std::string rate = std::to_string(Rate), latency = std::to_string(LatencyMs);
-  // The listener's own limit lies beyond the call: the caller hangs up.
-  char listenerDuration[32];
-  std::snprintf(listenerDuration, sizeof listenerDuration, "%.3f", seconds + 60);
-  auto listener = StartPeer(peer, {"listen", "--port", std::to_string(port), "--send-wav", voice, "--rate", rate,
-                                   "--latency", latency, "--duration", listenerDuration});
+  std::vector<std::string> listenArguments = flavour.listenArguments;
+  listenArguments.push_back(std::to_string(port));
+  auto listener = StartPeer(flavour.path, listenArguments);
   WaitUntilListening(listener->Pid(), port);
+  SyscallCounter syscalls(listener->Pid(), folder);
   char duration[32];
   std::snprintf(duration, sizeof duration, "%.3f", seconds);
-  auto caller = StartPeer(peer, {"call", "127.0.0.1:" + std::to_string(port), "--calls", std::to_string(calls),
-                                 "--send-wav", voice, "--rate", rate, "--latency", latency, "--duration", duration});
+  std::vector<std::string> callArguments = {"call", "127.0.0.1:" + std::to_string(port), "--calls",
+                                            std::to_string(calls), "--duration", duration};
+  callArguments.insert(callArguments.end(), flavour.callArguments.begin(), flavour.callArguments.end());
+  auto caller = StartPeer(flavour.path, callArguments);
   // Both outputs are read while the calls run, so that neither process blocks on its pipe.
   uint64_t until = NowMs() + static_cast<uint64_t>(seconds * 1000) + 30000;
   while (NowMs() < until) {
@@ -135,19 +190,31 @@ void RunOne(const std::string& peer, const std::string& voice, uint32_t blocks, 
   int callerStatus = caller->Wait(5000);
   for (uint64_t wait = NowMs() + 5000; listener->CountPrefix("closed ") < calls && NowMs() < wait;)
     listener->ReadFor(10);
+  long long syscallCount = syscalls.Stop();
   listener->Signal(SIGTERM);
   int listenerStatus = listener->Wait(10000);
   Tally heard = TallyOf(*listener), placed = TallyOf(*caller);
 
   uint64_t due = uint64_t{blocks} * calls;
   double callMinutes = calls * seconds / 60.0;
-  std::printf("%5u calls  ready %u/%u  listener %.3f cpu-s/call-min  caller %.3f cpu-s/call-min\n", calls,
-              static_cast<unsigned>(heard.ready), static_cast<unsigned>(placed.ready),
-              listener->CpuSeconds() / callMinutes, caller->CpuSeconds() / callMinutes);
+  RunFigures figures;
+  figures.listenerCpuPerCallMinute = listener->CpuSeconds() / callMinutes;
+  figures.listenerSentBytes = heard.sentBytes;
+  figures.listenerSentPackets = heard.sentPackets;
+  std::printf("%-7s %5u calls  ready %u/%u  listener %.4f cpu-s/call-min  caller %.4f cpu-s/call-min\n", title, calls,
+              static_cast<unsigned>(heard.ready), static_cast<unsigned>(placed.ready), figures.listenerCpuPerCallMinute,
+              caller->CpuSeconds() / callMinutes);
+  double pairs = static_cast<double>(heard.sentPackets + heard.receivedPackets) / 2;
+  if (pairs > 0) {
+    char syscallText[32] = "n/a";
+    if (syscallCount >= 0) std::snprintf(syscallText, sizeof syscallText, "%.2f", syscallCount / pairs);
+    std::printf("        listener per message pair: %s system calls, %.2f context switches (%.0f pairs)\n",
+                syscallText, static_cast<double>(listener->ContextSwitches()) / pairs, pairs);
+  }
   auto direction = [&](const char* name, const Tally& from, const Tally& to) {
     long long skipped = static_cast<long long>(due) - static_cast<long long>(from.sentPackets);
     long long lost = static_cast<long long>(from.sentPackets) - static_cast<long long>(to.receivedPackets);
-    std::printf("       %-18s due %8llu  sent %8llu  received %8llu  not sent %6lld  lost in transit %6lld\n", name,
+    std::printf("        %-18s due %8llu  sent %8llu  received %8llu  not sent %6lld  lost in transit %6lld\n", name,
                 static_cast<unsigned long long>(due), static_cast<unsigned long long>(from.sentPackets),
                 static_cast<unsigned long long>(to.receivedPackets), skipped, lost);
   };
@@ -160,28 +227,34 @@ void RunOne(const std::string& peer, const std::string& voice, uint32_t blocks, 
   } sides[] = {{"listener", heard, listenerStatus}, {"caller", placed, callerStatus}};
   for (const Side& side : sides) {
     if (side.tally.errors == 0 && side.exitStatus == 0) continue;
-    std::printf("       %s: exit %d, %u error lines\n", side.name, side.exitStatus,
+    std::printf("        %s: exit %d, %u error lines\n", side.name, side.exitStatus,
                 static_cast<unsigned>(side.tally.errors));
-    for (const std::string& line : side.tally.errorLines) std::printf("         %s\n", line.c_str());
+    for (const std::string& line : side.tally.errorLines) std::printf("          %s\n", line.c_str());
   }
   std::fflush(stdout);
+  return figures;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string peer = (std::filesystem::canonical("/proc/self/exe").parent_path() / "tandrel-peer").string();
+  std::filesystem::path here = std::filesystem::canonical("/proc/self/exe").parent_path();
+  std::string peer = (here / "tandrel-peer").string();
+  std::string lean = (here.parent_path() / "call-load-lean" / "call-load-lean").string();
+  if (!std::filesystem::exists(lean)) lean = (here / "call-load-lean").string();
   double seconds = 20;
   std::vector<uint32_t> counts = {10, 100, 500};
   for (int i = 1; i < argc; ++i) {
     std::string option = argv[i];
     if (i + 1 >= argc) {
-      std::fprintf(stderr, "usage: call-load [--peer PATH] [--seconds S] [--calls N[,N...]]\n");
+      std::fprintf(stderr, "usage: call-load [--peer PATH] [--lean PATH] [--seconds S] [--calls N[,N...]]\n");
       return 2;
     }
     std::string value = argv[++i];
     if (option == "--peer") {
       peer = value;
+    } else if (option == "--lean") {
+      lean = value;
     } else if (option == "--seconds") {
       seconds = std::atof(value.c_str());
     } else if (option == "--calls") {
@@ -189,7 +262,7 @@ int main(int argc, char** argv) {
       std::stringstream list(value);
       for (std::string item; std::getline(list, item, ',');) counts.push_back(static_cast<uint32_t>(std::stoul(item)));
     } else {
-      std::fprintf(stderr, "usage: call-load [--peer PATH] [--seconds S] [--calls N[,N...]]\n");
+      std::fprintf(stderr, "usage: call-load [--peer PATH] [--lean PATH] [--seconds S] [--calls N[,N...]]\n");
       return 2;
     }
   }
@@ -201,6 +274,28 @@ int main(int argc, char** argv) {
   std::string voice = folder.PathOf("voice.wav");
   std::printf("live voice %u Hz, %u ms blocks, both directions, calls of %.1f s, %u packets per call and direction\n",
               Rate, LatencyMs, seconds, blocks);
-  for (uint32_t calls : counts) RunOne(peer, voice, blocks, calls, seconds);
+  std::string rate = std::to_string(Rate), latency = std::to_string(LatencyMs);
+  // The listener's own limit lies beyond the call: the caller hangs up.
+  char listenerDuration[32];
+  std::snprintf(listenerDuration, sizeof listenerDuration, "%.3f", seconds + 60);
+  Flavour tandrel{peer,
+                  {"listen", "--send-wav", voice, "--rate", rate, "--latency", latency, "--duration", listenerDuration,
+                   "--port"},
+                  {"--send-wav", voice, "--rate", rate, "--latency", latency}};
+  for (uint32_t calls : counts) {
+    RunFigures figures = RunOne("tandrel", tandrel, folder, blocks, calls, seconds);
+    if (!std::filesystem::exists(lean) || figures.listenerSentPackets == 0) continue;
+    // The same payload size as the voice packets just sent, the same pacing.
+    std::string payload = std::to_string(figures.listenerSentBytes / figures.listenerSentPackets);
+    std::vector<std::string> common = {"--payload", payload, "--latency", latency, "--blocks", std::to_string(blocks)};
+    Flavour reference{lean, {"listen"}, common};
+    reference.listenArguments.insert(reference.listenArguments.end(), common.begin(), common.end());
+    reference.listenArguments.push_back("--port");
+    RunFigures leanFigures = RunOne("lean", reference, folder, blocks, calls, seconds);
+    if (leanFigures.listenerCpuPerCallMinute > 0)
+      std::printf("        listener cpu against the lean reference: %.2f times\n\n",
+                  figures.listenerCpuPerCallMinute / leanFigures.listenerCpuPerCallMinute);
+    std::fflush(stdout);
+  }
   return 0;
 }

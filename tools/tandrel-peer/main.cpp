@@ -9,6 +9,7 @@
 
 #include "base/error_report.h"
 #include "base/exit_routine.h"
+#include "base/descriptor_limit.h"
 #include "base/main_loop.h"
 #include "net/async_socket.h"
 #include "tools/tandrel-peer/peer_events.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
   using namespace tandrel;
   // Before any other thread exists, so that every thread leaves the signals to the watcher.
   WatchQuitSignals(StopOnSignal);
+  RaiseDescriptorLimit();
   // A reader that goes away must not end the process in the middle of a call.
   std::signal(SIGPIPE, SIG_IGN);
 
