@@ -10,7 +10,7 @@
 #include "app/call.h"
 #include "app/settings_store.h"
 #include "sound/sound_beep.h"
-#include "ui/view_notice.h"
+#include "ui/view/view_notice.h"
 
 namespace tandrel {
 

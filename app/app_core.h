@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/application.h"
-#include "ui/view_notice.h"
+#include "ui/view/view_notice.h"
 
 namespace tandrel {
 

@@ -37,11 +37,21 @@ void SetStatusLight(Application& app, uint8_t state) { app.windows.statusLight =
 void IgnoreOutputNotice(void*, SoundOutput*, uint32_t) {}
 
 // Replaces the call's output by a new one at the peer's rate on the selected device.
-// The old one is gone first, so a failure leaves the call without an output.
+// The old one is gone first, so a failure leaves the call without an output. A rate
+// the program could not send itself is no rate: the call then plays nothing.
 void OpenCallOutput(Application& app, Call& call) {
   call.output.reset();
+  if (!PeerRatePlayable(call.peerRate)) RaiseError(ErrInvalidValue);
   call.output.reset(SoundOpenOutput(IgnoreOutputNotice, &call, app.settings.outputDevice, 1, call.peerRate, 16, 0,
                                     SoundOutputManySlots));
+}
+
+// A new rate from the peer: the call's output, while it plays, only changes how its
+// blocks are converted, so a peer changing rates never makes the program close and
+// open devices.
+void ChangeCallRate(Application& app, Call& call) {
+  if (call.output && PeerRatePlayable(call.peerRate) && SoundRestartOutput(call.output.get(), call.peerRate)) return;
+  OpenCallOutput(app, call);
 }
 
 void QueuePrefill(Call& call) {
@@ -101,6 +111,8 @@ CaptureLayout CaptureLayoutFor(uint32_t rate, uint32_t latency, bool r44d) {
   layout.workSize = (work + 63) & ~uint32_t{31};
   return layout;
 }
+
+bool PeerRatePlayable(uint32_t rate) { return rate >= PeerRateMin && rate <= PeerRateMax; }
 
 uint32_t PrefillBytes(uint32_t peerRate, uint16_t peerLatency) {
   uint32_t ms = peerLatency / 10u;
@@ -217,7 +229,7 @@ void ReceiveAudioFormat(Application& app, Call& call, const uint8_t* payload, si
   call.prefill = PrefillBytes(format->rate, format->latency);
   if (format->rate != call.peerRate) {
     call.peerRate = format->rate;
-    OpenCallOutput(app, call);
+    ChangeCallRate(app, call);
   }
 }
 

@@ -40,6 +40,12 @@ struct CaptureLayout {
 };
 CaptureLayout CaptureLayoutFor(uint32_t rate, uint32_t latency, bool r44d);
 
+// The rates a call plays: those the program can send itself. Any other rate a peer
+// announces is treated as no rate (0): that call plays nothing and goes on.
+constexpr uint32_t PeerRateMin = 5512;
+constexpr uint32_t PeerRateMax = 44100;
+bool PeerRatePlayable(uint32_t rate);
+
 // Bytes of silence queued before a call's sound when its output has run dry: a tenth
 // of the peer's latency, 35 to 500 ms, of 16-bit mono at the peer's rate, rounded up
 // to 32.
@@ -71,8 +77,11 @@ void MakeAudioFormat(const Application& app, uint8_t* place);
 // Sends the own AudioFormatMessage to one call.
 void SendAudioFormat(Application& app, Call& call);
 
-// Message 200: sets the peer's latency and the prefill, and (re)opens the call's
-// output when the peer's rate changed. Shorter than 16 bytes: ignored.
+// Message 200: sets the peer's latency and the prefill; a changed rate gives the
+// call's output that rate (opening one when there is none), at 100 %, its queued
+// sound dropped. A rate outside PeerRateMin..PeerRateMax leaves the call without an
+// output and raises ErrInvalidValue, as a rate of 0 does. Shorter than 16 bytes:
+// ignored.
 void ReceiveAudioFormat(Application& app, Call& call, const uint8_t* payload, size_t length);
 // Message 201: decodes the packet onto the call's output. Ignored before the call
 // has an output. A full output drops the packet; an output whose device has gone is

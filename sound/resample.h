@@ -20,4 +20,15 @@ uint32_t SoundScaledSize(uint32_t a, uint32_t b, uint32_t c);
 size_t SoundResample(uint8_t* destination, size_t capacity, uint32_t destinationRate, const uint8_t* source,
                      size_t sourceLength, uint32_t sourceRate);
 
+// The same interpolation for a stream cut into blocks. position is where the next
+// output sample lies, in 32.32 fixed point from the source's first sample; samples
+// are made while it lies before the last source sample, so each blends two real
+// ones. Afterwards position counts from that last sample, which the next block is
+// to begin with. SoundResampleRunCount tells how many samples a call makes (at most
+// capacity / 2 are written; the rest are not made and position stops there).
+uint64_t SoundResampleRunCount(size_t sourceSamples, uint32_t sourceRate, uint32_t destinationRate,
+                               uint64_t position);
+size_t SoundResampleRun(uint8_t* destination, size_t capacity, uint32_t destinationRate, const uint8_t* source,
+                        size_t sourceLength, uint32_t sourceRate, uint64_t& position);
+
 }  // namespace tandrel

@@ -9,6 +9,7 @@ class AudioDevice {
   SDL_AudioDeviceID id = 0;
   AudioDeviceFill fill = nullptr;
   void* context = nullptr;
+  uint32_t bufferFrames = 0;
 };
 
 namespace {
@@ -86,12 +87,15 @@ AudioDevicePtr AudioDeviceOpen(bool capture, int32_t index, const SoundFormat& r
   // No change allowed: SDL converts between this format and the hardware's.
   device->id = SDL_OpenAudioDevice(index >= 0 ? name.c_str() : nullptr, capture ? 1 : 0, &wanted, &obtained, 0);
   if (device->id == 0) return nullptr;  // the closer only frees a record without a device
+  device->bufferFrames = obtained.samples;
   return device;
 }
 
 void AudioDeviceResume(AudioDevice* device) {
   if (device) SDL_PauseAudioDevice(device->id, 0);
 }
+
+uint32_t AudioDeviceBufferFrames(const AudioDevice* device) { return device ? device->bufferFrames : 0; }
 
 void AudioDeviceCloser::operator()(AudioDevice* device) const {
   if (!device) return;

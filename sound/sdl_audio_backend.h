@@ -48,4 +48,7 @@ AudioDevicePtr AudioDeviceOpen(bool capture, int32_t index, const SoundFormat& r
                                void* context);
 // Starts the fill calls.
 void AudioDeviceResume(AudioDevice* device);
+// The buffer the device was opened with, in frames: what it adds to the delay, and
+// the longest a close waits for the audio thread.
+uint32_t AudioDeviceBufferFrames(const AudioDevice* device);
 }  // namespace tandrel

@@ -1,8 +1,9 @@
 // The records behind SoundOutput and SoundInput and the two lists of open channels.
 // Device notices cross from the audio thread to the main thread as a channel id,
 // never a pointer: a notice for a channel that has closed meanwhile finds no id and
-// is dropped. Each record's slot table is shared with the audio thread and guarded
-// by the record's own lock; everything else belongs to the main thread.
+// is dropped. Each record's slot table is shared with the audio thread: an output's
+// is guarded by the lock of the device stream it is mixed into, an input's by its
+// own lock; everything else belongs to the main thread.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include "sound/sdl_audio_backend.h"
 #include "sound/sound_input.h"
 #include "sound/sound_output.h"
+#include "sound/stream_conversion.h"
 
 namespace tandrel {
 
@@ -43,28 +45,33 @@ struct SoundSlot {
   size_t length = 0;  // output: the block's bytes; input: the block size
 };
 
+struct MixedStream;
+
 struct SoundOutput {
   SoundOutput* next = nullptr;  // the open outputs
-  uint32_t id = 0;
+  uint32_t id = 0;  // changed only under the stream's lock: the audio thread reads it
   SoundOutputCallback callback = nullptr;
   void* userData = nullptr;
-  AudioDevicePtr device;  // none once the device has gone away
+  MixedStream* stream = nullptr;  // the device stream it is mixed into; none once the device has gone
+  SoundFormat format;             // of the blocks queued here
+  SoundFormat streamFormat;       // what they are converted to
+  StreamCarry carry;              // the resampler's sample from the block before
   uint16_t leftVolume = SoundVolumeUnity;
   uint16_t rightVolume = SoundVolumeUnity;
   uint16_t bits = 0;
   uint16_t channels = 0;
   uint8_t queuedCount = 0;
   uint8_t slotCount = 0;
-  size_t queuedBytes = 0;  // of the blocks not yet finished
+  size_t queuedBytes = 0;  // of the blocks not yet finished, as they were queued
 
-  // Shared with the audio thread.
-  std::mutex lock;
+  // Shared with the audio thread, under the stream's lock.
   uint16_t deviceLeft = 0xffff;  // 0xffff is full
   uint16_t deviceRight = 0xffff;
   SlotRing playOrder;      // queued slots, oldest first
   size_t playedBytes = 0;  // of the oldest queued block
   bool lossPosted = false;
   SoundSlot slots[SoundSlotsMax];
+  size_t queuedLengths[SoundSlotsMax] = {};  // each slot's block as it was queued
 };
 
 struct SoundInput {
@@ -90,6 +97,11 @@ struct SoundInput {
   bool lossPosted = false;
   SoundSlot slots[SoundSlotsMax];
 };
+
+// Main thread, from the device stream's notices: a block of the channel with this id
+// has played; the channel's device has gone.
+void SoundOutputBlockPlayed(uint32_t id, uint32_t slot, uint32_t, uint32_t);
+void SoundOutputDeviceLost(SoundOutput* output);
 
 // A fresh id for a channel's notices, never 0 and not reused for four billion opens.
 uint32_t NextSoundChannelId();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "base/dispatch_guard.h"
@@ -9,7 +10,9 @@
 #include "sound/sound_channels.h"
 #include "sound/sound_convert.h"
 #include "sound/sound_devices.h"
+#include "sound/sound_mixer.h"
 #include "sound/sound_startup.h"
+#include "sound/stream_conversion.h"
 
 namespace tandrel {
 
@@ -21,109 +24,19 @@ uint16_t DeviceVolume(uint16_t volume) {
   return static_cast<uint16_t>((limited * 0xffff) >> 12);
 }
 
-int32_t ScaleByDeviceVolume(int32_t sample, uint16_t volume) {
-  return static_cast<int32_t>(int64_t{sample} * volume / 0xffff);
-}
-
-// The device volume as the hardware would apply it, on a whole device buffer (whole
-// frames, unsigned 8-bit or little-endian 16-bit). A mono stream takes the mean of
-// the two sides.
-void ApplyDeviceVolume(uint8_t* stream, size_t length, uint16_t bits, uint16_t channels, uint16_t left,
-                       uint16_t right) {
-  if (left == 0xffff && right == 0xffff) return;
-  if (channels == 1) left = right = static_cast<uint16_t>((uint32_t{left} + right) / 2);
-  if (bits == 8) {
-    for (size_t i = 0; i < length; ++i) {
-      uint16_t volume = (i % 2 == 0 || channels == 1) ? left : right;
-      stream[i] = static_cast<uint8_t>(ScaleByDeviceVolume(int32_t{stream[i]} - 0x80, volume) + 0x80);
-    }
-    return;
-  }
-  for (size_t i = 0; i + 1 < length; i += 2) {
-    uint16_t volume = ((i / 2) % 2 == 0 || channels == 1) ? left : right;
-    int32_t sample = static_cast<int16_t>(stream[i] | (stream[i + 1] << 8));
-    int32_t scaled = ScaleByDeviceVolume(sample, volume);
-    stream[i] = static_cast<uint8_t>(scaled);
-    stream[i + 1] = static_cast<uint8_t>(scaled >> 8);
-  }
-}
-
-// Main thread: a block has been copied to the device in full.
-void OutputBlockDone(uint32_t id, uint32_t slot, uint32_t, uint32_t) {
-  SoundOutput* output = FindSoundOutputById(id);
-  if (!output || !output->device || slot >= output->slotCount) return;
-  MemBlock finished;
-  size_t length = 0;
-  {
-    std::lock_guard guard(output->lock);
-    finished = std::move(output->slots[slot].data);
-    length = output->slots[slot].length;
-    output->slots[slot].length = 0;
-  }
-  if (!finished) return;
-  finished.reset();
-  --output->queuedCount;
-  output->queuedBytes -= length;
-  // The callback may close the channel: nothing touches it afterwards.
-  RunGuarded([output] { output->callback(output->userData, output, EventSoundBlockDone); });
-}
-
-void ReleaseOutputDevice(SoundOutput* output) {
-  output->device.reset();  // once this returns, the audio thread is done with the record
-  std::lock_guard guard(output->lock);
+// Drops every queued block without callbacks; with the stream's lock held (or the
+// channel out of its stream) the audio thread is done with them.
+void ClearQueue(SoundOutput* output) {
   for (SoundSlot& slot : output->slots) {
     slot.data.reset();
     slot.length = 0;
   }
+  std::fill(std::begin(output->queuedLengths), std::end(output->queuedLengths), 0);
   output->playOrder.Clear();
   output->playedBytes = 0;
   output->queuedCount = 0;
   output->queuedBytes = 0;
-}
-
-// Main thread: the device has gone away. Its side of the channel closes; the
-// channel stays open for its holder but reports nothing more.
-void OutputDeviceLost(uint32_t id, uint32_t, uint32_t, uint32_t) {
-  SoundOutput* output = FindSoundOutputById(id);
-  if (!output || !output->device) return;
-  ReleaseOutputDevice(output);
-}
-
-// Audio thread: copies the queued blocks, oldest first, into the device buffer and
-// plays silence where they run out.
-void FillOutput(void* context, uint8_t* stream, size_t length, bool deviceLost) {
-  SoundOutput* output = static_cast<SoundOutput*>(context);
-  const uint8_t silence = output->bits == 8 ? 0x80 : 0x00;
-  uint8_t finished[SoundSlotsMax];
-  uint32_t finishedCount = 0;
-  bool reportLoss = false;
-  {
-    std::lock_guard guard(output->lock);
-    size_t at = 0;
-    if (deviceLost) {
-      reportLoss = !output->lossPosted;
-      output->lossPosted = true;
-    } else {
-      while (at < length && !output->playOrder.Empty()) {
-        uint8_t number = output->playOrder.Front();
-        SoundSlot& slot = output->slots[number];
-        size_t count = std::min(length - at, slot.length - output->playedBytes);
-        std::memcpy(stream + at, slot.data.get() + output->playedBytes, count);
-        at += count;
-        output->playedBytes += count;
-        if (output->playedBytes == slot.length) {
-          output->playOrder.Pop();
-          output->playedBytes = 0;
-          finished[finishedCount++] = number;
-        }
-      }
-    }
-    std::memset(stream + at, silence, length - at);
-    ApplyDeviceVolume(stream, length, output->bits, output->channels, output->deviceLeft, output->deviceRight);
-  }
-  // Posted outside the lock, so the channel lock is never held while the queue's is taken.
-  for (uint32_t i = 0; i < finishedCount; ++i) PostMainThreadCall(OutputBlockDone, output->id, finished[i], 0, 0);
-  if (reportLoss) PostMainThreadCall(OutputDeviceLost, output->id, 0, 0, 0);
+  output->carry = StreamCarry{};
 }
 
 SoundOutput* CheckedOutput(SoundOutput* output) {
@@ -133,7 +46,7 @@ SoundOutput* CheckedOutput(SoundOutput* output) {
 ErrorCode QueueBlock(SoundOutput* output, SoundBuffer& buffer) {
   if (!output || !buffer.data || buffer.length == 0) return ErrInvalidValue;
   if (!FindSoundOutput(output)) return ErrInvalidObject;
-  if (!output->device) return ErrSoundOutput;
+  if (!output->stream) return ErrSoundOutput;
   // Only the main thread fills or frees slots, so the search needs no lock.
   uint32_t number = 0;
   while (number < output->slotCount && output->slots[number].data) ++number;
@@ -145,19 +58,52 @@ ErrorCode QueueBlock(SoundOutput* output, SoundBuffer& buffer) {
     SoundApplyVolume(buffer.data.get(), buffer.data.get(), buffer.length, output->bits,
                      static_cast<uint16_t>(volume));
   }
-  SoundToDevice(buffer.data.get(), buffer.length, output->bits);
+  // A channel that ran dry starts afresh: no sample from before the gap is carried.
+  if (output->queuedCount == 0) output->carry = StreamCarry{};
+  const size_t queuedLength = buffer.length;
+  if (ErrorCode refused = SoundConvertForStream(buffer, output->format, output->streamFormat, output->carry))
+    return refused;
+  // Only whole samples are mixed.
+  if (output->streamFormat.bits == 16) buffer.length &= ~size_t{1};
 
-  std::lock_guard guard(output->lock);
+  std::lock_guard guard(output->stream->lock);
   SoundSlot& slot = output->slots[number];
   slot.data = std::move(buffer.data);
   slot.length = buffer.length;
+  output->queuedLengths[number] = queuedLength;
   output->playOrder.Push(static_cast<uint8_t>(number));
   ++output->queuedCount;
-  output->queuedBytes += slot.length;
+  output->queuedBytes += queuedLength;
   return 0;
 }
 
 }  // namespace
+
+// A block has been mixed into the device stream in full.
+void SoundOutputBlockPlayed(uint32_t id, uint32_t slot, uint32_t, uint32_t) {
+  SoundOutput* output = FindSoundOutputById(id);
+  if (!output || !output->stream || slot >= output->slotCount) return;
+  MemBlock finished;
+  {
+    std::lock_guard guard(output->stream->lock);
+    finished = std::move(output->slots[slot].data);
+    output->slots[slot].length = 0;
+  }
+  if (!finished) return;
+  finished.reset();
+  --output->queuedCount;
+  output->queuedBytes -= output->queuedLengths[slot];
+  output->queuedLengths[slot] = 0;
+  // The callback may close the channel: nothing touches it afterwards.
+  RunGuarded([output] { output->callback(output->userData, output, EventSoundBlockDone); });
+}
+
+// The device has gone away. The channel leaves its stream; it stays open for its
+// holder but reports nothing more.
+void SoundOutputDeviceLost(SoundOutput* output) {
+  MixerDetach(output);  // once this returns, the audio thread is done with the record
+  ClearQueue(output);
+}
 
 SoundOutput* SoundOpenOutput(SoundOutputCallback callback, void* userData, uint32_t device, uint32_t channels,
                              uint32_t rate, uint32_t bits, uint32_t formatCode, uint32_t flags) {
@@ -174,22 +120,36 @@ SoundOutput* SoundOpenOutput(SoundOutputCallback callback, void* userData, uint3
   output->userData = userData;
   output->bits = static_cast<uint16_t>(bits);
   output->channels = static_cast<uint16_t>(channels);
+  output->format = SoundFormat{rate, output->channels, output->bits};
   output->slotCount = (flags & SoundOutputManySlots) ? SoundSlotsMax : 2;
 
-  SoundFormat request{rate, static_cast<uint16_t>(channels), static_cast<uint16_t>(bits)};
   int32_t index = device == SoundDefaultDevice ? -1 : static_cast<int32_t>(device & SoundDeviceNumberMask);
-  output->device = AudioDeviceOpen(false, index, request, FillOutput, output.get());
-  if (!output->device) RaiseError(ErrSoundOutput);
+  if (!MixerAttach(output.get(), index)) RaiseError(ErrSoundOutput);
 
   LinkSoundOutput(output.get());
-  AudioDeviceResume(output->device.get());
   return output.release();
 }
 
 void SoundCloseOutput(SoundOutput* output) {
   if (!UnlinkSoundOutput(output)) return;
-  output->device.reset();
+  // Never waits for the device: the stream of a last channel closes in the background.
+  MixerDetach(output);
   delete output;  // frees the blocks still queued, without callbacks
+}
+
+bool SoundRestartOutput(SoundOutput* output, uint32_t rate) {
+  CheckedOutput(output);
+  if (rate == 0) RaiseError(ErrInvalidValue);
+  MixedStream* stream = output->stream;
+  if (!stream || stream->lost) return false;
+  std::lock_guard guard(stream->lock);
+  ClearQueue(output);
+  // Notices of the blocks just dropped carry the old id and find nothing.
+  output->id = NextSoundChannelId();
+  output->format.rate = rate;
+  output->leftVolume = output->rightVolume = SoundVolumeUnity;
+  output->deviceLeft = output->deviceRight = 0xffff;
+  return true;
 }
 
 ErrorCode SoundQueue(SoundOutput* output, SoundBuffer buffer) {
@@ -213,7 +173,8 @@ void SoundSetVolume(SoundOutput* output, const uint16_t* volumes, uint32_t count
   if (left == output->leftVolume && right == output->rightVolume) return;
   output->leftVolume = left;
   output->rightVolume = right;
-  std::lock_guard guard(output->lock);
+  std::unique_lock<std::mutex> guard;
+  if (output->stream) guard = std::unique_lock(output->stream->lock);
   output->deviceLeft = DeviceVolume(left);
   output->deviceRight = DeviceVolume(right);
 }

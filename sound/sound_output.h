@@ -1,6 +1,7 @@
-// Output channels: an open sound device into which the program queues blocks of
-// canonical samples. The device plays them in order on SDL's audio thread; each
-// finished block is freed on the main thread and reported to the channel's callback.
+// Output channels: a channel of a sound device into which the program queues blocks
+// of canonical samples. Every channel on one device is mixed into that device's one
+// stream (sound_mixer.h), so any number play at once; each finished block is freed
+// on the main thread and reported to the channel's callback.
 #pragma once
 
 #include <cstddef>
@@ -37,11 +38,19 @@ struct SoundOutputDeleter {
 };
 using OwnedOutput = std::unique_ptr<SoundOutput, SoundOutputDeleter>;
 
+// Makes the channel what a new one at rate would be: queued blocks are dropped
+// without callbacks, volumes go back to 0x1000, and further blocks are converted from
+// rate. Nothing is closed or opened, so it never waits for the device. False (and
+// nothing changed) when the channel's device has gone; a rate of 0 raises
+// ErrInvalidValue.
+bool SoundRestartOutput(SoundOutput* output, uint32_t rate);
+
 // Queues a block of canonical samples; the channel takes the buffer in every case
 // and frees it on failure. Never raises: 0 on success, ErrInvalidValue (no channel or
-// empty block), ErrInvalidObject (closed channel), ErrLimitExceeded (every slot busy:
-// a dropped block), ErrSoundOutput (the device has gone away). On a mono channel a
-// volume above 0x1000 is applied to the block here, as software gain.
+// empty block), ErrInvalidObject (closed channel), ErrLimitExceeded (every slot busy,
+// or a block that would pass StreamBlockMax once converted: a dropped block),
+// ErrSoundOutput (the device has gone away). On a mono channel a volume above 0x1000
+// is applied to the block here, as software gain.
 ErrorCode SoundQueue(SoundOutput* output, SoundBuffer buffer);
 
 // True while blocks are queued that have not finished; false once the queue ran dry.

@@ -231,19 +231,19 @@ TEST(ChatSound, EveryLinePlaysTheBuiltInChatSoundOnce) {
   EXPECT_TRUE(PumpUntil([] { return FirstSoundOutput() == nullptr; }, 3000));
   SoundShutdown();
 
-  // The disk driver writes the unsigned 8-bit samples it was given.
+  // The disk driver writes the 8-bit samples widened to 16 bits, little-endian.
   std::span<const uint8_t> image = BuiltinSoundImage(BuiltinSoundChat);
   uint32_t start = ReadU16BE(image.data() + SoundHeaderLengthAt);
   uint32_t length = ReadU32BE(image.data() + SoundHeaderDataLengthAt);
   ASSERT_EQ(ReadU32BE(image.data() + SoundHeaderRateAt), 22050u);
   std::string expected;
-  for (uint32_t i = 0; i < length; ++i) expected += static_cast<char>(image[start + i] + 0x80);
+  for (uint32_t i = 0; i < length; ++i) expected += {'\0', static_cast<char>(image[start + i])};
   // A busy machine may let the device ask for its first buffer before the sound is
   // queued: silence before the sound is fine, anything else is not.
   std::string written = folder.ReadFile("played.raw");
   size_t at = written.find(expected);
   ASSERT_NE(at, std::string::npos) << "the chat sound was not played whole";
-  EXPECT_EQ(written.substr(0, at), std::string(at, '\x80'));
+  EXPECT_EQ(written.substr(0, at), std::string(at, '\0'));
   EXPECT_EQ(written.find(expected, at + 1), std::string::npos) << "the chat sound was played twice";
 }
 

@@ -107,12 +107,13 @@ class SoundSendingTest : public ::testing::Test {
     size_t length = static_cast<size_t>(expected.end() - wanted);
     if (static_cast<size_t>(played.end() - from) < length)
       return ::testing::AssertionFailure() << "played " << played.end() - from << " bytes of " << length;
-    if (!std::equal(wanted, expected.end(), from))
-      return ::testing::AssertionFailure() << "played other bytes";
+    auto differs = std::mismatch(wanted, expected.end(), from);
+    if (differs.first != expected.end())
+      return ::testing::AssertionFailure() << "played other bytes from byte " << differs.first - wanted << " of "
+                                           << length;
     return ::testing::AssertionSuccess();
   }
   static constexpr uint8_t silence16 = 0x00;
-  static constexpr uint8_t silence8 = 0x80;
 
   // A file made by sox from a synthesised tone: format arguments, then seconds.
   std::string Sox(const std::string& name, std::vector<std::string> format, const std::string& seconds) {
@@ -195,6 +196,9 @@ TEST_F(SoundSendingTest, ALongSoundIsReadAChunkAtATimeAsTheOutputAsks) {
   std::string path = Sox("long.wav", {"-r", "11025", "-c", "1", "-b", "8", "-e", "unsigned"}, "10");
   std::vector<uint8_t> data = WavData(ReadBytes(path));
   ASSERT_EQ(data.size(), 110250u);
+  // Some 12 times faster than real time, not as fast as it can: at full speed a
+  // piece can finish before a busy machine has queued the next, and a gap is played.
+  ScopedEnvironment pace("SDL_DISKAUDIODELAY", "2");
 
   Send(path);
   ASSERT_TRUE(IsSendingSound(app));
@@ -213,7 +217,9 @@ TEST_F(SoundSendingTest, ALongSoundIsReadAChunkAtATimeAsTheOutputAsks) {
       30000));
   EXPECT_EQ(positions, (std::vector<uint32_t>{start + 88200, start + 110250}));
   ExpectNothingOpen();
-  EXPECT_TRUE(PlayedWhole(data, silence8));
+  std::vector<uint8_t> samples = data;
+  for (uint8_t& sample : samples) sample ^= 0x80;  // unsigned in the file
+  EXPECT_TRUE(PlayedWhole(sound_test::Widened8(samples), silence16));
 }
 
 TEST_F(SoundSendingTest, AiffAndOwnFormatFilesAreSentToo) {
@@ -238,10 +244,9 @@ TEST_F(SoundSendingTest, AiffAndOwnFormatFilesAreSentToo) {
   EXPECT_EQ(app.engine.sending.encoding, SoundEncoding8Bit | SoundEncodingMono);
   ASSERT_TRUE(PumpUntil([&] { return !IsSendingSound(app); }));
   ExpectNothingOpen();
-  // The signed samples reach the device unsigned.
-  std::vector<uint8_t> device(1000);
-  for (size_t i = 0; i < 1000; ++i) device[i] = static_cast<uint8_t>(own[48 + i] + 0x80);
-  EXPECT_TRUE(PlayedWhole(device, silence8));
+  // The signed samples reach the device widened to 16 bits.
+  std::vector<uint8_t> device = sound_test::Widened8(std::vector<uint8_t>(own.begin() + 48, own.end()));
+  EXPECT_TRUE(PlayedWhole(device, silence16));
 }
 
 TEST_F(SoundSendingTest, AnUnrecognisedFormatShowsUnknownFormatAndLeavesNothingOpen) {

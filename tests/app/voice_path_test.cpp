@@ -273,7 +273,7 @@ TEST_F(DiskSoundTest, PacketsBeforeAnyFormatAndEmptyPacketsAreNotCounted) {
   EXPECT_EQ(call.received, packet.size());
 }
 
-TEST_F(DiskSoundTest, OnlyARateChangeReopensTheOutput) {
+TEST_F(DiskSoundTest, ARateChangeRestartsTheOutputAndRatesThatCannotBeSentPlayNothing) {
   Application app;
   Call call(app);
   std::vector<uint8_t> format = FormatPayload(11025, 500);
@@ -290,20 +290,32 @@ TEST_F(DiskSoundTest, OnlyARateChangeReopensTheOutput) {
   EXPECT_EQ(call.prefill, 4416u);
   EXPECT_EQ(Volume(call.output.get()), 0x2000u);
 
-  // A new rate: a new output at 100 %.
+  // A new rate: the same channel starts afresh at 100 %, what it held dropped.
+  std::vector<uint8_t> packet = Packet(Sine(5520, 440, 11025, 8000));
+  ReceiveSoundPacket(app, call, packet.data(), packet.size());
+  ASSERT_TRUE(SoundIsPlaying(call.output.get()));
+  SoundOutput* before = call.output.get();
   format = FormatPayload(22050, 2000);
   ReceiveAudioFormat(app, call, format.data(), format.size());
   EXPECT_EQ(call.peerRate, 22050u);
-  ASSERT_NE(call.output, nullptr);
+  EXPECT_EQ(call.output.get(), before);
   EXPECT_EQ(Volume(call.output.get()), 0x1000u);
+  EXPECT_FALSE(SoundIsPlaying(call.output.get()));
 
-  // A rate of 0 cannot be played: the error is raised and the call has no output.
-  format = FormatPayload(0, 2000);
-  EXPECT_EQ(RaisedCode([&] { ReceiveAudioFormat(app, call, format.data(), format.size()); }), ErrInvalidValue);
-  EXPECT_EQ(call.output, nullptr);
-  std::vector<uint8_t> packet = Packet(Sine(896, 440, 11025, 8000));
-  ReceiveSoundPacket(app, call, packet.data(), packet.size());
-  EXPECT_EQ(call.received, 0u);
+  // A rate the program could not send itself cannot be played: the error is raised,
+  // the call has no output and ignores its packets; a usable rate brings it back.
+  for (uint32_t rate : {0u, 1u, 2u, 5511u, 44101u, 1000000u, 0xffffffffu}) {
+    SCOPED_TRACE(rate);
+    format = FormatPayload(rate, 2000);
+    EXPECT_EQ(RaisedCode([&] { ReceiveAudioFormat(app, call, format.data(), format.size()); }), ErrInvalidValue);
+    EXPECT_EQ(call.output, nullptr);
+    uint64_t received = call.received;
+    ReceiveSoundPacket(app, call, packet.data(), packet.size());
+    EXPECT_EQ(call.received, received);
+    format = FormatPayload(rate % 2 ? 5512 : 44100, 2000);
+    ReceiveAudioFormat(app, call, format.data(), format.size());
+    ASSERT_NE(call.output, nullptr);
+  }
 }
 
 // Where in the played samples the decoded packet starts; played.size() if nowhere.

@@ -9,32 +9,19 @@ namespace {
 
 using testing::RaisedCode;
 
-struct Thing {
-  int value = 0;
-};
-
-TEST(LiveSet, HandleIsAliveFromInsertUntilErase) {
-  LiveSet<Thing> live;
-  Thing thing{7};
-  EXPECT_FALSE(live.Contains(&thing));
-  live.Insert(&thing);
-  EXPECT_TRUE(live.Contains(&thing));
-  EXPECT_EQ(live.Size(), 1u);
-  EXPECT_EQ(live.Checked(&thing).value, 7);
-  live.Erase(&thing);
-  live.Erase(&thing);  // a second erase changes nothing
-  EXPECT_FALSE(live.Contains(&thing));
-  EXPECT_EQ(live.Size(), 0u);
-}
-
-TEST(LiveSet, CheckedRaisesForNullAndDeadHandles) {
-  LiveSet<Thing> live;
-  Thing alive, dead;
-  live.Insert(&alive);
+TEST(LiveSet, ChecksHandlesAgainstTheObjectsAlive) {
+  LiveSet<int> live;
+  int a = 1, b = 2;
+  live.Insert(&a);
+  EXPECT_TRUE(live.Contains(&a));
+  EXPECT_FALSE(live.Contains(&b));
   EXPECT_FALSE(live.Contains(nullptr));
+  EXPECT_EQ(&live.Checked(&a), &a);
+  EXPECT_EQ(RaisedCode([&] { live.Checked(&b); }), ErrInvalidObject);
   EXPECT_EQ(RaisedCode([&] { live.Checked(nullptr); }), ErrInvalidValue);
-  EXPECT_EQ(RaisedCode([&] { live.Checked(&dead); }), ErrInvalidObject);
-  EXPECT_EQ(RaisedCode([&] { live.Checked(&alive); }), 0u);
+  live.Erase(&a);
+  EXPECT_EQ(RaisedCode([&] { live.Checked(&a); }), ErrInvalidObject);
+  EXPECT_EQ(live.Size(), 0u);
 }
 
 }  // namespace

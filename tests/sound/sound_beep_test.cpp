@@ -21,17 +21,19 @@ TEST_F(DiskSoundTest, TheBeepIsAShortToneOnTheDefaultOutputThatClosesItself) {
   ASSERT_NE(FirstSoundOutput(), nullptr);
   ASSERT_TRUE(PumpUntil([] { return FirstSoundOutput() == nullptr; }));
 
-  // 8-bit unsigned on the device: count the samples that are not silence.
-  std::vector<uint8_t> played = ReadBytes(PlayedFile());
-  auto first = std::find_if(played.begin(), played.end(), [](uint8_t byte) { return byte != 0x80; });
-  auto last = std::find_if(played.rbegin(), played.rend(), [](uint8_t byte) { return byte != 0x80; });
+  // 8-bit sound widened to 16 bits on the device: count the samples that are not silence.
+  std::vector<uint8_t> bytes = ReadBytes(PlayedFile());
+  std::vector<int16_t> played(bytes.size() / 2);
+  for (size_t i = 0; i < played.size(); ++i) played[i] = static_cast<int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+  auto first = std::find_if(played.begin(), played.end(), [](int16_t sample) { return sample != 0; });
+  auto last = std::find_if(played.rbegin(), played.rend(), [](int16_t sample) { return sample != 0; });
   ASSERT_NE(first, played.end());
   ptrdiff_t length = last.base() - first;
   EXPECT_GT(length, 22050 * 80 / 1000);
   EXPECT_LT(length, 22050 * 200 / 1000);
   int peak = 0;
-  for (auto at = first; at != last.base(); ++at) peak = std::max(peak, std::abs(int{*at} - 0x80));
-  EXPECT_GT(peak, 40);
+  for (auto at = first; at != last.base(); ++at) peak = std::max(peak, std::abs(int{*at}));
+  EXPECT_GT(peak, 40 * 256);
 }
 
 }  // namespace

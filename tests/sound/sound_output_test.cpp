@@ -43,20 +43,17 @@ std::vector<uint8_t> Samples16(const std::vector<int16_t>& samples) {
   return sound_test::ToBigEndian(samples);
 }
 
-// What the device is given: 8-bit unsigned, 16-bit little-endian.
+// What the device stream plays: 16-bit little-endian, 8-bit sound widened.
 std::vector<uint8_t> DeviceForm(std::vector<uint8_t> bytes, uint32_t bits) {
-  if (bits == 8) {
-    for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(byte + 0x80);
-  } else {
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
-  }
+  if (bits == 8) return sound_test::Widened8(bytes);
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
   return bytes;
 }
 
 // The bytes from the first frame that is not silence on.
-std::vector<uint8_t> FromFirstSound(const std::vector<uint8_t>& played, uint32_t bits, uint32_t channels) {
-  const size_t frame = bits / 8 * channels;
-  const uint8_t silence = bits == 8 ? 0x80 : 0x00;
+std::vector<uint8_t> FromFirstSound(const std::vector<uint8_t>& played, uint32_t channels) {
+  const size_t frame = 2 * channels;
+  const uint8_t silence = 0x00;
   for (size_t at = 0; at + frame <= played.size(); at += frame) {
     for (size_t i = 0; i < frame; ++i) {
       if (played[at + i] != silence) return {played.begin() + static_cast<ptrdiff_t>(at), played.end()};
@@ -65,9 +62,8 @@ std::vector<uint8_t> FromFirstSound(const std::vector<uint8_t>& played, uint32_t
   return {};
 }
 
-bool AllSilence(const uint8_t* bytes, size_t length, uint32_t bits) {
-  const uint8_t silence = bits == 8 ? 0x80 : 0x00;
-  return std::all_of(bytes, bytes + length, [silence](uint8_t byte) { return byte == silence; });
+bool AllSilence(const uint8_t* bytes, size_t length) {
+  return std::all_of(bytes, bytes + length, [](uint8_t byte) { return byte == 0; });
 }
 
 using DiskSoundOutput = DiskSoundTest;
@@ -101,10 +97,10 @@ TEST_F(DiskSoundOutput, BlocksPlayInOrderInDeviceFormThenSilence) {
     EXPECT_EQ(log.otherEvents, 0);
 
     std::vector<uint8_t> played = ReadBytes(PlayedFile());
-    std::vector<uint8_t> heard = FromFirstSound(played, format.bits, format.channels);
+    std::vector<uint8_t> heard = FromFirstSound(played, format.channels);
     ASSERT_GE(heard.size(), expected.size());
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), heard.begin()));
-    EXPECT_TRUE(AllSilence(heard.data() + expected.size(), heard.size() - expected.size(), format.bits));
+    EXPECT_TRUE(AllSilence(heard.data() + expected.size(), heard.size() - expected.size()));
     EXPECT_GT(heard.size() - expected.size(), 0u) << "no silence after the last block";
   }
 }
@@ -156,7 +152,7 @@ TEST_F(DiskSoundOutput, VolumeGainsAboveFullScaleTheSamplesAndBelowItTheDevice) 
     ASSERT_EQ(SoundQueue(output, Block(Samples16(each.queued))), 0u);
     ASSERT_TRUE(PumpUntil([&] { return log.done == 1; }));
     SoundCloseOutput(output);
-    std::vector<uint8_t> heard = FromFirstSound(ReadBytes(PlayedFile()), 16, each.channels);
+    std::vector<uint8_t> heard = FromFirstSound(ReadBytes(PlayedFile()), each.channels);
     std::vector<uint8_t> expected = DeviceForm(Samples16(each.played), 16);
     ASSERT_GE(heard.size(), expected.size());
     EXPECT_EQ(std::vector<uint8_t>(heard.begin(), heard.begin() + static_cast<ptrdiff_t>(expected.size())), expected);
@@ -171,9 +167,10 @@ TEST_F(DiskSoundOutput, EightBitGainClipsToTheSignedRange) {
   ASSERT_EQ(SoundQueue(output, Block({10, 40, 0xd8 /* -40 */, 0x81 /* -127 */})), 0u);
   ASSERT_TRUE(PumpUntil([&] { return log.done == 1; }));
   SoundCloseOutput(output);
-  std::vector<uint8_t> heard = FromFirstSound(ReadBytes(PlayedFile()), 8, 1);
-  ASSERT_GE(heard.size(), 4u);
-  EXPECT_EQ(std::vector<uint8_t>(heard.begin(), heard.begin() + 4), (std::vector<uint8_t>{0x80 + 40, 0xff, 0x00, 0x00}));
+  std::vector<uint8_t> heard = FromFirstSound(ReadBytes(PlayedFile()), 1);
+  ASSERT_GE(heard.size(), 8u);
+  // Clipped at 8 bits, then widened.
+  EXPECT_EQ(std::vector<uint8_t>(heard.begin(), heard.begin() + 8), sound_test::Widened8({40, 127, 0x80, 0x80}));
 }
 
 TEST_F(DiskSoundOutput, VolumeIsStoredAsGivenAndTheSameValueTwiceChangesNothing) {
@@ -240,9 +237,12 @@ TEST_F(DiskSoundOutput, AStreamFedFromItsCallbackPlaysWithoutGaps) {
   FeedPiece(&stream, output, EventSoundBlockDone);
   ASSERT_TRUE(PumpUntil([&] { return stream.piecesLeft == 0 && !SoundIsPlaying(output); }));
   SoundCloseOutput(output);
-  std::vector<uint8_t> heard = FromFirstSound(ReadBytes(PlayedFile()), 8, 1);
-  ASSERT_GE(heard.size(), 12000u);
-  for (size_t i = 0; i < 12000; ++i) ASSERT_EQ(heard[i], static_cast<uint8_t>(i / 2000 + 1 + 0x80)) << "at " << i;
+  std::vector<uint8_t> heard = FromFirstSound(ReadBytes(PlayedFile()), 1);
+  ASSERT_GE(heard.size(), 24000u);
+  for (size_t i = 0; i < 12000; ++i) {
+    ASSERT_EQ(heard[2 * i], 0) << "at " << i;
+    ASSERT_EQ(heard[2 * i + 1], static_cast<uint8_t>(i / 2000 + 1)) << "at " << i;
+  }
 }
 
 TEST_F(DiskSoundOutput, OpeningChecksItsArgumentsAndLeavesNothingBehind) {

@@ -29,12 +29,13 @@ std::vector<uint8_t> Image(const std::vector<uint8_t>& samples, uint32_t declare
   return image;
 }
 
-// The played samples from the first that is not silence, back in signed form.
+// The played samples from the first that is not silence, back in 8-bit signed form
+// (the device stream widened them to 16 bits).
 std::vector<uint8_t> Heard(const std::vector<uint8_t>& played) {
-  auto first = std::find_if(played.begin(), played.end(), [](uint8_t byte) { return byte != 0x80; });
-  std::vector<uint8_t> heard(first, played.end());
-  for (uint8_t& byte : heard) byte = static_cast<uint8_t>(byte - 0x80);
-  return heard;
+  std::vector<uint8_t> high;
+  for (size_t i = 1; i < played.size(); i += 2) high.push_back(played[i]);
+  auto first = std::find_if(high.begin(), high.end(), [](uint8_t byte) { return byte != 0; });
+  return std::vector<uint8_t>(first, high.end());
 }
 
 bool Begins(const std::vector<uint8_t>& bytes, const uint8_t* prefix, size_t length) {

@@ -184,23 +184,40 @@ TEST_F(SoundServer, WhatIsPlayedComesBackThroughTheMonitor) {
   EXPECT_EQ(heard.exact, sweep.size());
 }
 
-TEST_F(SoundServer, AnOutputWhoseDeviceVanishesGoesQuiet) {
+// Every channel mixed into the stream of a device that vanishes goes quiet; a
+// channel on another device plays on.
+TEST_F(SoundServer, OutputsWhoseDeviceVanishesGoQuiet) {
   uint32_t vanishing = DeviceNamed(SoundListOutputs(), "Vanishing_Speaker");
+  uint32_t staying = DeviceNamed(SoundListOutputs(), "Speaker_caf\xe9");
   ASSERT_NE(vanishing, 0u);
-  Played log;
+  ASSERT_NE(staying, 0u);
+  Played log, second, other;
   SoundOutput* output = SoundOpenOutput(CountPlayed, &log, vanishing, 1, Rate, 16, 0, SoundOutputManySlots);
-  for (int i = 0; i < 40; ++i) ASSERT_EQ(SoundQueue(output, Block(std::vector<int16_t>(551, 1000), 0, 551)), 0u);
-  ASSERT_TRUE(PumpUntil([&] { return log.done >= 2; }, 10000));
+  SoundOutput* also = SoundOpenOutput(CountPlayed, &second, vanishing, 2, 22050, 8, 0, SoundOutputManySlots);
+  SoundOutput* elsewhere = SoundOpenOutput(CountPlayed, &other, staying, 1, Rate, 16, 0, SoundOutputManySlots);
+  ASSERT_EQ(also->stream, output->stream);
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_EQ(SoundQueue(output, Block(std::vector<int16_t>(551, 1000), 0, 551)), 0u);
+    ASSERT_EQ(SoundQueue(also, SoundAllocateBlock(2204)), 0u);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return log.done >= 2 && second.done >= 2; }, 10000));
   ASSERT_TRUE(server.RemoveSink("vanishing"));
 
-  ASSERT_TRUE(PumpUntil([&] { return !output->device; }, 5000)) << "the loss was not noticed";
+  ASSERT_TRUE(PumpUntil([&] { return !output->stream && !also->stream; }, 5000)) << "the loss was not noticed";
   int doneAtLoss = log.done;
   EXPECT_LT(doneAtLoss, 40);
-  EXPECT_FALSE(SoundIsPlaying(output));
-  EXPECT_EQ(SoundQueue(output, Block(std::vector<int16_t>(551, 1000), 0, 551)), ErrSoundOutput);
+  for (SoundOutput* quiet : {output, also}) {
+    EXPECT_FALSE(SoundIsPlaying(quiet));
+    EXPECT_EQ(SoundQueue(quiet, Block(std::vector<int16_t>(551, 1000), 0, 551)), ErrSoundOutput);
+  }
+  // The other device's stream is untouched.
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(SoundQueue(elsewhere, Block(std::vector<int16_t>(551, 1000), 0, 551)), 0u);
+  EXPECT_TRUE(PumpUntil([&] { return other.done == 3; }, 5000));
   PumpUntil([] { return false; }, 200);
   EXPECT_EQ(log.done, doneAtLoss) << "a channel without its device reports nothing more";
   SoundCloseOutput(output);
+  SoundCloseOutput(also);
+  SoundCloseOutput(elsewhere);
 }
 
 TEST_F(SoundServer, AnInputWhoseDeviceVanishesStops) {

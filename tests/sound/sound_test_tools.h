@@ -110,6 +110,14 @@ inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// What a device stream plays for 8-bit signed samples: each widened to 16 bits
+// (b x 256), little-endian.
+inline std::vector<uint8_t> Widened8(const std::vector<uint8_t>& signedSamples) {
+  std::vector<uint8_t> bytes(signedSamples.size() * 2);
+  for (size_t i = 0; i < signedSamples.size(); ++i) bytes[2 * i + 1] = signedSamples[i];
+  return bytes;
+}
+
 // 16-bit samples to and from the program's big-endian byte order.
 inline std::vector<uint8_t> ToBigEndian(const std::vector<int16_t>& samples) {
   std::vector<uint8_t> bytes(samples.size() * 2);

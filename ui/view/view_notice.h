@@ -7,7 +7,7 @@
 namespace tandrel {
 
 struct Window;
-struct View;
+class View;
 
 // What the notice reports.
 enum NoticeKind : uint32_t {
