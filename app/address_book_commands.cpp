@@ -157,7 +157,7 @@ void CloseItemEditor(Application& app, ItemEditor& editor) { RemoveEditor(app, e
 
 ItemEditor* FindItemEditor(Application& app, const ViewNotice& notice) {
   for (const std::unique_ptr<ItemEditor>& editor : app.windows.itemEditors) {
-    if (notice.window ? editor->window == notice.window : editor.get() == notice.view) return editor.get();
+    if (notice.window ? editor->window.get() == notice.window : editor.get() == notice.view) return editor.get();
   }
   return nullptr;
 }

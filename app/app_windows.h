@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/address_book_commands.h"
+#include "ui/window/window_life.h"
 
 namespace tandrel {
 
-struct Window;
 struct Appearance;
 struct Alert;
 
@@ -22,17 +22,20 @@ struct AppWindows {
   AppWindows(const AppWindows&) = delete;
   AppWindows& operator=(const AppWindows&) = delete;
 
-  // The windows; none is made before the window layer is up.
-  Window* main = nullptr;
-  Window* settings = nullptr;
-  Window* addressBook = nullptr;
-  Window* connectDialog = nullptr;
-  Window* chat = nullptr;
-  Window* journal = nullptr;
-  Window* sending = nullptr;
-  Window* fileChooser = nullptr;
+  // The windows, each owned here (a call's own window is the call's); none is made
+  // before the window layer is up.
+  WindowOwner<> main;
+  WindowOwner<> settings;
+  WindowOwner<> addressBook;
+  WindowOwner<> connectDialog;
+  WindowOwner<> chat;
+  WindowOwner<> journal;
+  WindowOwner<> sending;
+  WindowOwner<> fileChooser;
+  // Borrowed: an alert closes itself when answered, and the appearance layer owns the
+  // chosen appearance.
   Alert* about = nullptr;
-  Appearance* appearance = nullptr;  // the chosen one; the appearance layer owns it
+  Appearance* appearance = nullptr;
 
   // What the windows show. The UPnP journal's text, every line the port mapper has
   // written (each ends in a carriage return); the chat window's transcript and input

@@ -15,14 +15,15 @@
 #include "net/login_key.h"
 #include "net/txp_connection.h"
 #include "sound/sound_output.h"
+#include "ui/window/window_life.h"
 
 namespace tandrel {
 
 struct Application;
 class AddressBook;
-struct Window;
 
-// The link's socket calls CallSocketHandler. The output goes before the link.
+// The link's socket calls CallSocketHandler. The window and the output go before the
+// link.
 struct Call : CallLink {
   explicit Call(Application& owner) : app(&owner) {}
   Call(const Call&) = delete;
@@ -30,7 +31,7 @@ struct Call : CallLink {
 
   Application* app;
   OwnedOutput output;  // opened by the peer's audio format
-  Window* callWindow = nullptr;  // borrowed: the application's windows own it
+  WindowOwner<> callWindow;  // goes before the output and the link
   uint32_t peerRate = 0;
   uint32_t prefill = 0;
   uint16_t peerLatency = 0;
