@@ -213,8 +213,7 @@ TEST_F(SoundSendingTest, ALongSoundIsReadAChunkAtATimeAsTheOutputAsks) {
           positions.push_back(app.engine.sending.position);
         return !IsSendingSound(app);
       },
-      // Ten seconds of sound play in real time: a loaded machine needs room beyond them.
-      30000));
+      10000));
   EXPECT_EQ(positions, (std::vector<uint32_t>{start + 88200, start + 110250}));
   ExpectNothingOpen();
   std::vector<uint8_t> samples = data;
