@@ -21,23 +21,23 @@ namespace tandrel {
 
 namespace {
 
-void ReceiveUserName(Call& call, const uint8_t* payload, size_t length) {
-  if (auto name = ParseUserName(payload, length)) SetCallName(call.name, *name);
+void ReceiveUserName(Call& call, std::span<const uint8_t> payload) {
+  if (auto name = ParseUserName(payload)) SetCallName(call.name, *name);
 }
 
-void DispatchMessage(Application& app, Call& call, uint32_t type, const uint8_t* payload, size_t length) {
+void DispatchMessage(Application& app, Call& call, uint32_t type, std::span<const uint8_t> payload) {
   switch (type) {
     case UserNameMessage:
-      ReceiveUserName(call, payload, length);
+      ReceiveUserName(call, payload);
       break;
     case AudioFormatMessage:
-      ReceiveAudioFormat(app, call, payload, length);
+      ReceiveAudioFormat(app, call, payload);
       break;
     case SoundPacketMessage:
-      ReceiveSoundPacket(app, call, payload, length);
+      ReceiveSoundPacket(app, call, payload);
       break;
     case ChatMessage:
-      ReceiveChat(app, call, std::span(payload, length));
+      ReceiveChat(app, call, payload);
       break;
     default:
       // Types this copy does not speak are taken and dropped unread.
@@ -68,7 +68,7 @@ class CallEvents final : public CallLinkEvents {
     AutoRecordCheck(app_);
   }
   void LinkMessage(uint32_t type, std::span<const uint8_t> payload) override {
-    DispatchMessage(app_, call_, type, payload.data(), payload.size());
+    DispatchMessage(app_, call_, type, payload);
   }
 
  private:

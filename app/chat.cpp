@@ -93,7 +93,7 @@ void SendChat(Application& app, bool action) {
 }
 
 void ReceiveChat(Application& app, Call& call, std::span<const uint8_t> payload) {
-  std::optional<ChatLine> line = ParseChat(payload.data(), payload.size());
+  std::optional<ChatLine> line = ParseChat(payload);
   if (!line) return;
   ShowChatLine(app, call.name.View(), line->text, line->action ? ChatFlagAction : 0);
 }

@@ -221,8 +221,8 @@ void SendAudioFormat(Application& app, Call& call) {
   TxpSend(call.transport.get(), AudioFormatMessage, 0, format, sizeof format);
 }
 
-void ReceiveAudioFormat(Application& app, Call& call, const uint8_t* payload, size_t length) {
-  std::optional<AudioFormat> format = ParseAudioFormat(payload, length);
+void ReceiveAudioFormat(Application& app, Call& call, std::span<const uint8_t> payload) {
+  std::optional<AudioFormat> format = ParseAudioFormat(payload);
   if (!format) return;
   // Only the rate and the latency matter: every copy sends 16-bit mono ADPCM.
   call.peerLatency = format->latency;
@@ -233,7 +233,9 @@ void ReceiveAudioFormat(Application& app, Call& call, const uint8_t* payload, si
   }
 }
 
-void ReceiveSoundPacket(Application& app, Call& call, const uint8_t* payload, size_t length) {
+void ReceiveSoundPacket(Application& app, Call& call, std::span<const uint8_t> packet) {
+  const uint8_t* payload = packet.data();
+  const size_t length = packet.size();
   if (!call.output || length == 0) return;
   call.received += length;
   ErrorCode result = QueuePacket(call, payload, length);

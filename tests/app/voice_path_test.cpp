@@ -258,18 +258,18 @@ TEST_F(DiskSoundTest, PacketsBeforeAnyFormatAndEmptyPacketsAreNotCounted) {
   Application app;
   Call call(app);
   std::vector<uint8_t> packet = Packet(Sine(896, 440, 11025, 8000));
-  ReceiveSoundPacket(app, call, packet.data(), packet.size());
+  ReceiveSoundPacket(app, call, packet);
   EXPECT_EQ(call.received, 0u);
   // A format of 15 bytes is no format.
   std::vector<uint8_t> format = FormatPayload(11025, 80);
-  ReceiveAudioFormat(app, call, format.data(), 15);
+  ReceiveAudioFormat(app, call, std::span(format.data(), 15));
   EXPECT_EQ(call.output, nullptr);
   EXPECT_EQ(call.peerLatency, 0u);
-  ReceiveAudioFormat(app, call, format.data(), format.size());
+  ReceiveAudioFormat(app, call, format);
   ASSERT_NE(call.output, nullptr);
-  ReceiveSoundPacket(app, call, packet.data(), 0);
+  ReceiveSoundPacket(app, call, std::span(packet.data(), 0));
   EXPECT_EQ(call.received, 0u);
-  ReceiveSoundPacket(app, call, packet.data(), packet.size());
+  ReceiveSoundPacket(app, call, packet);
   EXPECT_EQ(call.received, packet.size());
 }
 
@@ -277,7 +277,7 @@ TEST_F(DiskSoundTest, ARateChangeRestartsTheOutputAndRatesThatCannotBeSentPlayNo
   Application app;
   Call call(app);
   std::vector<uint8_t> format = FormatPayload(11025, 500);
-  ReceiveAudioFormat(app, call, format.data(), format.size());
+  ReceiveAudioFormat(app, call, format);
   ASSERT_NE(call.output, nullptr);
   EXPECT_EQ(call.peerRate, 11025u);
   EXPECT_EQ(call.prefill, 1120u);
@@ -285,18 +285,18 @@ TEST_F(DiskSoundTest, ARateChangeRestartsTheOutputAndRatesThatCannotBeSentPlayNo
 
   // Same rate, new latency: the prefill follows, the output (and its volume) stays.
   format = FormatPayload(11025, 2000);
-  ReceiveAudioFormat(app, call, format.data(), format.size());
+  ReceiveAudioFormat(app, call, format);
   EXPECT_EQ(call.peerLatency, 2000u);
   EXPECT_EQ(call.prefill, 4416u);
   EXPECT_EQ(Volume(call.output.get()), 0x2000u);
 
   // A new rate: the same channel starts afresh at 100 %, what it held dropped.
   std::vector<uint8_t> packet = Packet(Sine(5520, 440, 11025, 8000));
-  ReceiveSoundPacket(app, call, packet.data(), packet.size());
+  ReceiveSoundPacket(app, call, packet);
   ASSERT_TRUE(SoundIsPlaying(call.output.get()));
   SoundOutput* before = call.output.get();
   format = FormatPayload(22050, 2000);
-  ReceiveAudioFormat(app, call, format.data(), format.size());
+  ReceiveAudioFormat(app, call, format);
   EXPECT_EQ(call.peerRate, 22050u);
   EXPECT_EQ(call.output.get(), before);
   EXPECT_EQ(Volume(call.output.get()), 0x1000u);
@@ -307,13 +307,13 @@ TEST_F(DiskSoundTest, ARateChangeRestartsTheOutputAndRatesThatCannotBeSentPlayNo
   for (uint32_t rate : {0u, 1u, 2u, 5511u, 44101u, 1000000u, 0xffffffffu}) {
     SCOPED_TRACE(rate);
     format = FormatPayload(rate, 2000);
-    EXPECT_EQ(RaisedCode([&] { ReceiveAudioFormat(app, call, format.data(), format.size()); }), ErrInvalidValue);
+    EXPECT_EQ(RaisedCode([&] { ReceiveAudioFormat(app, call, format); }), ErrInvalidValue);
     EXPECT_EQ(call.output, nullptr);
     uint64_t received = call.received;
-    ReceiveSoundPacket(app, call, packet.data(), packet.size());
+    ReceiveSoundPacket(app, call, packet);
     EXPECT_EQ(call.received, received);
     format = FormatPayload(rate % 2 ? 5512 : 44100, 2000);
-    ReceiveAudioFormat(app, call, format.data(), format.size());
+    ReceiveAudioFormat(app, call, format);
     ASSERT_NE(call.output, nullptr);
   }
 }
@@ -331,15 +331,15 @@ TEST_F(DiskSoundTest, SoundPlaysBehindSilenceWheneverTheOutputRanDry) {
   Application app;
   Call call(app);
   std::vector<uint8_t> format = FormatPayload(11025, 2000);
-  ReceiveAudioFormat(app, call, format.data(), format.size());
+  ReceiveAudioFormat(app, call, format);
   ASSERT_NE(call.output, nullptr);
   std::vector<uint8_t> first = Packet(Sine(896, 440, 11025, 12000));
   std::vector<uint8_t> second = Packet(Sine(896, 660, 11025, 12000));
 
-  ReceiveSoundPacket(app, call, first.data(), first.size());
+  ReceiveSoundPacket(app, call, first);
   EXPECT_TRUE(SoundIsPlaying(call.output.get()));
   ASSERT_TRUE(PumpUntil([&] { return !SoundIsPlaying(call.output.get()); }));
-  ReceiveSoundPacket(app, call, second.data(), second.size());
+  ReceiveSoundPacket(app, call, second);
   ASSERT_TRUE(PumpUntil([&] { return !SoundIsPlaying(call.output.get()); }));
   call.output.reset();
 
@@ -360,10 +360,10 @@ TEST_F(DiskSoundTest, AFullOutputDropsPacketsWithoutAWord) {
   Application app;
   Call call(app);
   std::vector<uint8_t> format = FormatPayload(11025, 500);
-  ReceiveAudioFormat(app, call, format.data(), format.size());
+  ReceiveAudioFormat(app, call, format);
   std::vector<uint8_t> packet = Packet(Sine(5520, 440, 11025, 8000));
   // 128 slots: the cushion and 127 packets fit, the rest are dropped.
-  for (int i = 0; i < 140; ++i) ASSERT_EQ(RaisedCode([&] { ReceiveSoundPacket(app, call, packet.data(), packet.size()); }), 0u);
+  for (int i = 0; i < 140; ++i) ASSERT_EQ(RaisedCode([&] { ReceiveSoundPacket(app, call, packet); }), 0u);
   EXPECT_EQ(call.received, 140u * packet.size());
   EXPECT_EQ(SoundQueue(call.output.get(), SoundAllocateBlock(2)), ErrLimitExceeded);
 }
@@ -372,10 +372,10 @@ TEST_F(DiskSoundTest, OutputHoldsABoundedAmountOfSoundWhateverThePacketSizes) {
   Application app;
   Call call(app);
   std::vector<uint8_t> format = FormatPayload(11025, 500);
-  ReceiveAudioFormat(app, call, format.data(), format.size());
+  ReceiveAudioFormat(app, call, format);
   // The largest packet a call takes decodes to four megabytes.
   std::vector<uint8_t> huge(CallMaxMessage, 0x77);
-  for (int i = 0; i < 10; ++i) ASSERT_EQ(RaisedCode([&] { ReceiveSoundPacket(app, call, huge.data(), huge.size()); }), 0u);
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(RaisedCode([&] { ReceiveSoundPacket(app, call, huge); }), 0u);
   EXPECT_EQ(call.received, 10u * huge.size());
   EXPECT_GE(SoundQueuedBytes(call.output.get()), CallOutputQueueLimit);
   EXPECT_LT(SoundQueuedBytes(call.output.get()), CallOutputQueueLimit + AdpcmDecodedSize(huge.size()));
@@ -612,9 +612,9 @@ class VoiceOutputLossTest : public sound_test::SoundDriverTest {
     app.settings.outputDevice = OutputNamed(speaker);
     ASSERT_NE(app.settings.outputDevice, 0u);
     std::vector<uint8_t> format = FormatPayload(11025, 500);
-    ReceiveAudioFormat(app, call, format.data(), format.size());
+    ReceiveAudioFormat(app, call, format);
     ASSERT_NE(call.output, nullptr);
-    ReceiveSoundPacket(app, call, packet.data(), packet.size());
+    ReceiveSoundPacket(app, call, packet);
     PumpUntil([] { return false; }, 200);
     ASSERT_TRUE(server.RemoveSink(sink));
     // Until the loss is noticed, the probe's tiny blocks simply queue.
@@ -634,8 +634,7 @@ TEST_F(VoiceOutputLossTest, ALostOutputIsReopenedOnceAndPlaysWithoutAWord) {
   // names the second.
   PlayUntilLost(app, call, "First_Speaker", "first");
   ASSERT_TRUE(PumpUntil([] { return OutputNamed("First_Speaker") == 0; }, 5000));
-  for (int i = 0; i < 3; ++i)
-    ASSERT_EQ(RaisedCode([&] { ReceiveSoundPacket(app, call, packet.data(), packet.size()); }), 0u);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(RaisedCode([&] { ReceiveSoundPacket(app, call, packet); }), 0u);
   ASSERT_NE(call.output, nullptr);
   EXPECT_TRUE(SoundIsPlaying(call.output.get()));
   EXPECT_EQ(call.received, 4 * packet.size());
@@ -649,15 +648,14 @@ TEST_F(VoiceOutputLossTest, AnOutputThatCannotBeReopenedFailsOnceThenTheCallIsSi
   app.engine.calls.push_back(std::make_unique<Call>(app));
   Call& call = *app.engine.calls.back();
   PlayUntilLost(app, call, "Second_Speaker", "second");
-  EXPECT_EQ(RaisedCode([&] { ReceiveSoundPacket(app, call, packet.data(), packet.size()); }), ErrSoundOutput);
+  EXPECT_EQ(RaisedCode([&] { ReceiveSoundPacket(app, call, packet); }), ErrSoundOutput);
   EXPECT_EQ(call.output, nullptr);
-  for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(RaisedCode([&] { ReceiveSoundPacket(app, call, packet.data(), packet.size()); }), 0u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(RaisedCode([&] { ReceiveSoundPacket(app, call, packet); }), 0u);
   EXPECT_EQ(call.received, 2 * packet.size());
   // Choosing a device that is there brings the sound back.
   SetOutputDevice(app, 0);
   ASSERT_NE(call.output, nullptr);
-  ReceiveSoundPacket(app, call, packet.data(), packet.size());
+  ReceiveSoundPacket(app, call, packet);
   EXPECT_TRUE(SoundIsPlaying(call.output.get()));
 }
 

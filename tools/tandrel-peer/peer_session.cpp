@@ -238,7 +238,7 @@ void PeerSession::FileSent(void* context) {
 void PeerSession::Dispatch(PeerCall& call, uint32_t type, const uint8_t* payload, size_t length) {
   switch (type) {
     case UserNameMessage:
-      if (auto name = ParseUserName(payload, length)) {
+      if (auto name = ParseUserName(std::span(payload, length))) {
         SetCallName(call.name, *name);
         PrintEvent("name", call.name.View());
       }
@@ -250,7 +250,7 @@ void PeerSession::Dispatch(PeerCall& call, uint32_t type, const uint8_t* payload
       ReceiveSoundPacket(call, payload, length);
       break;
     case ChatMessage:
-      if (auto line = ParseChat(payload, length)) PrintChatEvent(call.name.View(), line->text, line->action);
+      if (auto line = ParseChat(std::span(payload, length))) PrintChatEvent(call.name.View(), line->text, line->action);
       break;
     default:
       // Types this copy does not speak are taken and dropped unread.
@@ -259,7 +259,7 @@ void PeerSession::Dispatch(PeerCall& call, uint32_t type, const uint8_t* payload
 }
 
 void PeerSession::ReceiveAudioFormat(PeerCall& call, const uint8_t* payload, size_t length) {
-  auto format = ParseAudioFormat(payload, length);
+  auto format = ParseAudioFormat(std::span(payload, length));
   if (!format) return;
   call.peerLatency = format->latency;
   call.peerRate = format->rate;
