@@ -53,6 +53,7 @@ void AppCreate(Application& app) {
   SocketLayerInit();
   SoundStartup();
   app.engine.connectionCounter = Random32();
+  RemoveStaleSaves();
   LoadSettings(app);
   RebuildConnectMenu(app);
   // The defaults are the record's own; loading the settings may change any of them.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "app/call_link.h"
 #include "base/pstring.h"
 
 namespace tandrel {
@@ -41,8 +42,10 @@ struct AppSettings {
   WindowFrame addressBookFrame;
   WindowFrame chatFrame;
   // Not kept in the file: the device of the Output Device popup (0: the default),
-  // which starts on "Default" at every start.
+  // which starts on "Default" at every start, and how long a call may take to finish
+  // its handshake.
   uint32_t outputDevice = 0;
+  uint32_t handshakeTimeoutMs = CallHandshakeTimeoutMs;
 };
 
 }  // namespace tandrel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <memory>
 
 #include "app/address_book.h"
@@ -12,6 +13,7 @@
 #include "app/chat.h"
 #include "base/char_class.h"
 #include "base/error_report.h"
+#include "base/timer.h"
 #include "net/txp_message.h"
 #include "sound/builtin_sounds.h"
 #include "sound/sound_output.h"
@@ -56,12 +58,28 @@ void PlayRing(const Application& app) {
   }
 }
 
+// A call still shaking hands when its time is up ends as a failed handshake: it is
+// closed and the error raised for the dispatch guard to show. A transport that failed
+// already has told its own error.
+void HandshakeTimedOut(void* context, Timer*) {
+  Call& call = *static_cast<Call*>(context);
+  if (call.becameReady) return;
+  bool news = CallTimeoutIsReported(call);
+  CloseCall(*call.app, &call);
+  if (news) RaiseError(ErrNetTimedOut);
+}
+
+void StartHandshakeTimer(Call& call) {
+  call.handshakeTimer.reset(TimerStart(HandshakeTimedOut, &call, call.app->settings.handshakeTimeoutMs, false));
+}
+
 // What the call does with its link's news.
 class CallEvents final : public CallLinkEvents {
  public:
   CallEvents(Application& app, Call& call) : app_(app), call_(call) {}
 
   void LinkReady() override {
+    call_.handshakeTimer.reset();
     if (!call_.outgoing) PlayRing(app_);
     SendUserName(app_, call_);
     SendAudioFormat(app_, call_);
@@ -126,6 +144,7 @@ Call* PlaceCall(Application& app, std::string_view display, std::string_view add
   target = DialText(target);
 
   CallLinkDial(*call, CallSocketHandler, call.get(), target, login, key);
+  StartHandshakeTimer(*call);
 
   app.engine.calls.push_back(std::move(call));
   return app.engine.calls.back().get();
@@ -145,6 +164,7 @@ void AcceptCalls(void* context, AsyncSocket* listener, SocketEvent event) {
       return;
     char text[64];
     SetCallName(call->name, CallLinkAddressText(*call, text));
+    StartHandshakeTimer(*call);
     app.engine.calls.push_back(std::move(call));
   }
 }

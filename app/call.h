@@ -11,6 +11,7 @@
 
 #include "app/call_link.h"
 #include "base/pstring.h"
+#include "base/timer.h"
 #include "net/async_socket.h"
 #include "net/login_key.h"
 #include "net/txp_connection.h"
@@ -32,6 +33,7 @@ struct Call : CallLink {
   Application* app;
   OwnedOutput output;  // opened by the peer's audio format
   WindowOwner<> callWindow;  // goes before the output and the link
+  OwnedTimer handshakeTimer;  // ends the call if it is not ready in time; goes first
   uint32_t peerRate = 0;
   uint32_t prefill = 0;
   uint16_t peerLatency = 0;

@@ -1,5 +1,7 @@
 #include "app/call_link.h"
 
+#include <exception>
+
 #include "app/call_messages.h"
 #include "net/net_address.h"
 #include "net/random_pool.h"
@@ -57,17 +59,21 @@ void CallLinkStep(CallLink& link, CallLinkEvents& events) {
   size_t length;
   uint32_t type;
   bool reply;
+  // The messages behind one whose handling fails are already read from the socket:
+  // no later event would bring them back, so they are handled all the same, and the
+  // first failure is raised once they are through.
+  std::exception_ptr failure;
   while (const uint8_t* payload = TxpReceive(transport, &length, &type, nullptr, &reply)) {
     if (!reply) {
       try {
         events.LinkMessage(type, std::span<const uint8_t>(payload, length));
       } catch (...) {
-        TxpRelease(transport);
-        throw;
+        if (!failure) failure = std::current_exception();
       }
     }
     TxpRelease(transport);
   }
+  if (failure) std::rethrow_exception(failure);
 }
 
 bool CallCloseIsReported(const CallLink& link, ErrorCode reason, bool hungUpHere) {
@@ -76,6 +82,8 @@ bool CallCloseIsReported(const CallLink& link, ErrorCode reason, bool hungUpHere
   bool news = !ordinaryEnd || (!link.becameReady && link.outgoing && !hungUpHere);
   return news && !transportReported;
 }
+
+bool CallTimeoutIsReported(const CallLink& link) { return TxpState(link.transport.get()) != TxpDead; }
 
 bool CallLinkIsReady(const CallLink& link) { return link.transport && TxpState(link.transport.get()) == TxpOpen; }
 

@@ -25,6 +25,10 @@ constexpr uint32_t CallProtocolId = 0x254E464F;
 constexpr uint8_t CallProtocolVersion = 1;
 // The port dialled when an address names none, whatever the own listening port is.
 constexpr uint16_t CallDefaultPort = 10200;
+// A connection that has not finished its handshake this long after it was accepted
+// or placed is closed as a failed one, so that idle connections cannot hold the
+// program's descriptors.
+constexpr uint32_t CallHandshakeTimeoutMs = 30000;
 // A call whose send queue holds this much skips sound packets.
 constexpr size_t VoiceSendQueueLimit = 1048576;
 
@@ -68,15 +72,19 @@ bool CallLinkAccept(CallLink& link, AsyncSocket* listener, SocketCallback callba
 std::string_view CallLinkAddressText(const CallLink& link, char (&text)[64]);
 
 // One socket event of a link whose socket has not closed: the handshake one state
-// further, LinkReady once it completes, then every waiting message. A message is let
-// go also when its handling raises, or every later receive would fail while it is
-// held; the failure is raised after.
+// further, LinkReady once it completes, then every waiting message. Each message is
+// let go and the next one handled also when the handling of one raises; the first
+// failure is raised once all are through.
 void CallLinkStep(CallLink& link, CallLinkEvents& events);
 
 // Whether the close of the link is news worth showing: a hang-up is none once the
 // call was up, nor for a caller we never asked for, nor one we hung up ourselves; a
 // transport that failed has raised its own error already.
 bool CallCloseIsReported(const CallLink& link, ErrorCode reason, bool hungUpHere = false);
+
+// Whether the end of a link whose handshake ran out of time is news worth showing:
+// none when its transport failed already and told its own error.
+bool CallTimeoutIsReported(const CallLink& link);
 
 // Whether messages may go over the link: its handshake has completed.
 bool CallLinkIsReady(const CallLink& link);

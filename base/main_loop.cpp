@@ -195,6 +195,9 @@ void WatchQuitSignals(void (*onSignal)()) {
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
+  // The end of the desktop session or a closed terminal: a quit like any other, so the
+  // settings are saved.
+  sigaddset(&signals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::thread([signals] {
     for (;;) {

@@ -39,7 +39,7 @@ void SetLoopQuitFlag();
 void ClearLoopQuitFlag();
 bool LoopQuitFlag();
 
-// Blocks SIGINT and SIGTERM in the calling thread (and so in every thread made after
+// Blocks SIGINT, SIGTERM and SIGHUP in the calling thread (and so in every thread made after
 // it) and starts a thread that waits for them and posts `onSignal` to the main
 // thread. Call it first, before any other thread exists. Once only.
 void WatchQuitSignals(void (*onSignal)());

@@ -6,11 +6,14 @@
 // of the stream finds.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
@@ -103,16 +106,65 @@ Endpoints& Setup() {
   return endpoints;
 }
 
-// Closes with a reset, so that no connection lingers in TIME_WAIT across runs.
+// Closes with a reset, so that no connection lingers in TIME_WAIT across runs: a
+// run of an hour makes millions of connections, and every port in TIME_WAIT is one
+// the next connect cannot use for a minute.
 void CloseHard(int fd) {
   linger off{1, 0};
   setsockopt(fd, SOL_SOCKET, SO_LINGER, &off, sizeof off);
   close(fd);
 }
 
+// How long the harness waits for the system to make or hand over a loopback
+// connection. On a busy machine that can take a while; libFuzzer's watchdog alarm
+// (every 601 s by default) interrupts a connect that is waiting; the system may be
+// out of ports for a moment (other programs' connections in TIME_WAIT). Such a
+// failure is tried again rather than taken for a fault of the transport.
+constexpr int ConnectAttempts = 500;
+constexpr int ConnectRetryMicros = 10000;
+constexpr int AcceptWaitMs = 5000;
+
+bool Transient(int error) {
+  return error == EADDRNOTAVAIL || error == EADDRINUSE || error == EAGAIN || error == EINTR || error == ECONNREFUSED ||
+         error == ETIMEDOUT || error == ENOBUFS;
+}
+
+// A plain socket connected to the loopback port.
+int ConnectPlain(uint16_t port) {
+  for (int attempt = 0; attempt < ConnectAttempts; ++attempt) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    Check(fd >= 0);
+    sockaddr_in target = Loopback(port);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target) == 0) return fd;
+    int error = errno;
+    CloseHard(fd);
+    if (!Transient(error)) std::fprintf(stderr, "txp_fuzz: connect failed: %s\n", std::strerror(error));
+    Check(Transient(error));
+    usleep(ConnectRetryMicros);
+  }
+  std::abort();
+}
+
+// The connection from the given port waiting on the plain listener, or -1 when none
+// came in time. What an attempt that was given up left queued there is dropped.
+int AcceptPlain(int listener, uint16_t fromPort) {
+  for (int round = 0; round < AcceptWaitMs / 10; ++round) {
+    pollfd entry{listener, POLLIN, 0};
+    if (poll(&entry, 1, 10) <= 0) continue;
+    sockaddr_in from{};
+    socklen_t length = sizeof from;
+    int fd = accept4(listener, reinterpret_cast<sockaddr*>(&from), &length, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    if (ntohs(from.sin_port) == fromPort) return fd;
+    CloseHard(fd);
+  }
+  return -1;
+}
+
 void WriteAll(int fd, const uint8_t* bytes, size_t size) {
   while (size > 0) {
     ssize_t sent = send(fd, bytes, size, MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;  // libFuzzer's watchdog alarm
     if (sent <= 0) return;
     bytes += sent;
     size -= static_cast<size_t>(sent);
@@ -238,12 +290,23 @@ void FeedOpenConnection(TxpConnection* txp, int peer, Outcome* outcome, const ui
 // A listener's connection with the bytes from a plain caller; open first when asked.
 void FuzzListener(const uint8_t* data, size_t size, bool open) {
   Endpoints& endpoints = Setup();
-  int peer = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in target = Loopback(endpoints.listenerPort);
-  if (connect(peer, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0) std::abort();
+  int peer = ConnectPlain(endpoints.listenerPort);
+  const uint16_t peerPort = PortOf(peer);
   AsyncSocket* socket = nullptr;
-  for (int tries = 0; !socket && tries < 1000; ++tries) {
-    socket = SocketAccept(endpoints.listener, IgnoreEvent, nullptr, nullptr, nullptr);
+  // The connection reaches the listener's queue a moment after connect returns. An
+  // interrupted attempt that was given up may have got there too: only the
+  // connection from this run's port is taken.
+  for (int waited = 0; !socket && waited < AcceptWaitMs * 10; ++waited) {
+    uint8_t address[NetAddressSize] = {};
+    uint32_t length = sizeof address;
+    AsyncSocket* accepted = SocketAccept(endpoints.listener, IgnoreEvent, nullptr, address, &length);
+    if (!accepted) {
+      usleep(100);
+    } else if (NetAddressPort(address) == peerPort) {
+      socket = accepted;
+    } else {
+      SocketDestroy(accepted);
+    }
   }
   Check(socket != nullptr);
   TxpConnection* txp = TxpCreate(socket, ProtocolId, 1);
@@ -281,18 +344,33 @@ void FuzzListener(const uint8_t* data, size_t size, bool open) {
 // A caller's connection with the bytes from a plain listener; open first when asked.
 void FuzzCaller(const uint8_t* data, size_t size, bool open) {
   Endpoints& endpoints = Setup();
-  AsyncSocket* socket = SocketCreate(IgnoreEvent, nullptr, SocketTcp);
+  uint8_t address[NetAddressSize] = {127, 0, 0, 1, 0, 0, 0, 0, static_cast<uint8_t>(endpoints.plainPort >> 8),
+                                     static_cast<uint8_t>(endpoints.plainPort)};
+  AsyncSocket* socket = nullptr;
+  int peer = -1;
+  for (int attempt = 0; peer < 0; ++attempt) {
+    Check(attempt < ConnectAttempts);
+    socket = SocketCreate(IgnoreEvent, nullptr, SocketTcp);
+    try {
+      SocketConnect(socket, address, sizeof address, false);
+    } catch (const SError&) {
+      // Out of ports, say: the attempt is given up below like one that failed later.
+    }
+    for (int rounds = 0; SocketState(socket) == SocketConnecting && rounds < 1000; ++rounds) RunMessageLoopOnce(5);
+    if (SocketState(socket) == SocketConnected) {
+      uint8_t local[NetAddressSize] = {};
+      SocketLocalAddress(socket, local, sizeof local);
+      peer = AcceptPlain(endpoints.plainListener, NetAddressPort(local));
+    }
+    if (peer >= 0) break;
+    // The transport has not seen a byte yet: whatever failed here was the system's.
+    SocketDestroy(socket);
+    usleep(ConnectRetryMicros);
+  }
   TxpConnection* txp = TxpCreate(socket, ProtocolId, 1);
   TxpSetLogin(txp, "a", 1, FuzzKey());
   TxpSetMaxMessage(txp, MaxPayload);
   TxpStart(txp, true);
-  uint8_t address[NetAddressSize] = {127, 0, 0, 1, 0, 0, 0, 0, static_cast<uint8_t>(endpoints.plainPort >> 8),
-                                     static_cast<uint8_t>(endpoints.plainPort)};
-  SocketConnect(socket, address, sizeof address, false);
-  int peer = accept4(endpoints.plainListener, nullptr, nullptr, SOCK_CLOEXEC);
-  Check(peer >= 0);
-  for (int rounds = 0; SocketState(socket) == SocketConnecting && rounds < 1000; ++rounds) RunMessageLoopOnce(5);
-  Check(SocketState(socket) == SocketConnected);
 
   Outcome outcome;
   Drive(txp, &outcome, 0);  // sends the hello

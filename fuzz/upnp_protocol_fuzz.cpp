@@ -1,5 +1,5 @@
-// A gateway's replies as arbitrary bytes: the location, control URL and answer
-// readers stay inside the reply, split URLs keep their limits, and whatever host and
+// A gateway's replies as arbitrary bytes: the location, control URL, reply length and
+// answer readers stay inside the reply, split URLs keep their limits, and whatever host and
 // path pass the plain-text check make a request of exactly its own lines.
 #include <algorithm>
 #include <cstddef>
@@ -45,6 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckUrl(url);
   }
   CheckUrl(std::string_view(text, size));
+  // A reply's length covers at least its head's end, and never more than a reply may hold.
+  size_t whole = HttpReplyLength(text, size);
+  if (whole != 0) {
+    std::string_view head(text, std::min(size, ReplyHeadLimit));
+    size_t headEnd = head.find("\r\n\r\n");
+    if (headEnd == std::string_view::npos || whole < headEnd + 4 || whole > ReplySizeLimit + 1) std::abort();
+  }
   std::string line = ActionReplyComplaint(text, size);
   if (!line.empty()) {
     if (line.back() != '\r' || line.size() > 255) std::abort();

@@ -77,20 +77,28 @@ bool TakeUrl(PortMapper* mapper, std::string_view url) {
 }
 
 // Appends what is readable to the reply. A reply beyond the limit ends the run.
-void CollectReply(PortMapper* mapper, AsyncSocket* socket) {
+// Returns whether the reply is whole by its Content-Length: a gateway that keeps the
+// connection open (HTTP/1.1 does by default) has then said all it will say, and the
+// reply is cut to that length. Without one, only the close ends the reply.
+bool CollectReply(PortMapper* mapper, AsyncSocket* socket) {
   for (;;) {
     size_t size = 0;
     bool more = false;
     MemBlock block = SocketReceive(socket, &size, &more);
-    if (!block) return;
+    if (!block) return false;
     if (mapper->reply.length + size > ReplySizeLimit) {
       SocketAbort(socket);
       FreeBuffer(&mapper->reply);
       mapper->halted = true;
-      return;
+      return false;
     }
     AppendBytes(&mapper->reply, block.get(), size);
-    if (!more) return;
+    size_t whole = HttpReplyLength(reinterpret_cast<const char*>(mapper->reply.data), mapper->reply.length);
+    if (whole != 0 && mapper->reply.length >= whole) {
+      mapper->reply.length = whole;
+      return true;
+    }
+    if (!more) return false;
   }
 }
 
@@ -170,7 +178,7 @@ void DescriptionEvent(void* context, AsyncSocket* socket, SocketEvent event) {
       SocketSendCopy(socket, request.data(), request.size());
       Journal(mapper, JournalSentDescRequest);
     } else if (event == EventReadable) {
-      CollectReply(mapper, socket);
+      if (CollectReply(mapper, socket)) FinishDescription(mapper);
     } else if (SocketState(socket) == SocketClosed) {
       FinishDescription(mapper);
     }
@@ -209,7 +217,7 @@ void ActionEvent(void* context, AsyncSocket* socket, SocketEvent event) {
       SendAction(mapper, socket);
       Journal(mapper, JournalSentAction);
     } else if (event == EventReadable) {
-      CollectReply(mapper, socket);
+      if (CollectReply(mapper, socket)) FinishAction(mapper);
     } else if (SocketState(socket) == SocketClosed) {
       FinishAction(mapper);
     }

@@ -1,5 +1,7 @@
 #include "net/upnp_protocol.h"
 
+#include <algorithm>
+
 #include "base/format_number.h"
 #include "base/text_compare.h"
 
@@ -161,6 +163,57 @@ std::string SoapBody(const PortMappingRequest& request) {
   AppendNumberElement(body, "NewLeaseDuration", request.leaseDuration);
   body.append("</u:AddPortMapping>\r\n</s:Body>\r\n</s:Envelope>\r\n");
   return body;
+}
+
+namespace {
+
+// The value of one Content-Length field: digits between optional blanks, saturated
+// just beyond the reply limit. False when it is anything else.
+bool ParseContentLength(std::string_view value, size_t* result) {
+  size_t start = value.find_first_not_of(" \t");
+  size_t end = value.find_last_not_of(" \t");
+  if (start == std::string_view::npos) return false;
+  size_t number = 0;
+  for (char ch : value.substr(start, end - start + 1)) {
+    if (ch < '0' || ch > '9') return false;
+    number = std::min(number * 10 + static_cast<size_t>(ch - '0'), ReplySizeLimit + 1);
+  }
+  *result = number;
+  return true;
+}
+
+bool IsFieldNamed(std::string_view line, std::string_view name) {
+  return line.size() > name.size() && line[name.size()] == ':' &&
+         EqualText(line.data(), name.size(), name.data(), name.size(), true);
+}
+
+}  // namespace
+
+size_t HttpReplyLength(const char* reply, size_t length) {
+  constexpr std::string_view HeadEnd = "\r\n\r\n";
+  std::string_view text(reply, std::min(length, ReplyHeadLimit));
+  size_t headEnd = text.find(HeadEnd);
+  if (headEnd == std::string_view::npos) return 0;
+  std::string_view head = text.substr(0, headEnd + 2);  // each line with its "\r\n"
+  constexpr std::string_view ContentLength = "Content-Length";
+  constexpr std::string_view TransferEncoding = "Transfer-Encoding";
+  bool found = false;
+  size_t body = 0;
+  // The status line is skipped: fields begin after it.
+  for (size_t at = head.find("\r\n") + 2; at < head.size();) {
+    size_t lineEnd = head.find("\r\n", at);
+    std::string_view line = head.substr(at, lineEnd - at);
+    at = lineEnd + 2;
+    if (IsFieldNamed(line, TransferEncoding)) return 0;
+    if (!IsFieldNamed(line, ContentLength)) continue;
+    size_t value = 0;
+    // Two fields that disagree leave no length that can be trusted.
+    if (!ParseContentLength(line.substr(ContentLength.size() + 1), &value) || (found && value != body)) return 0;
+    found = true;
+    body = value;
+  }
+  if (!found) return 0;
+  return std::min(headEnd + HeadEnd.size() + body, ReplySizeLimit + 1);
 }
 
 std::string ActionReplyComplaint(const char* reply, size_t length) {

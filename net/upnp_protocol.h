@@ -31,6 +31,10 @@ constexpr size_t RequestPieceMax = 128;
 // A description or action reply larger than this ends the attempt.
 constexpr size_t ReplySizeLimit = 262144;
 
+// How far into a reply its head (status line and fields, to the empty line) is
+// looked for; a longer head leaves the reply to end when the gateway closes.
+constexpr size_t ReplyHeadLimit = 16384;
+
 // The SSDP multicast group and port the search goes to.
 inline constexpr std::string_view SearchAddressText = "239.255.255.250:1900";
 
@@ -74,5 +78,12 @@ std::string SoapBody(const PortMappingRequest& request);
 // fault, else the status line when the status is not 200. Empty when the answer is a
 // plain 200. Characters below 32 in the gateway's text are shown as "?".
 std::string ActionReplyComplaint(const char* reply, size_t length);
+
+// The length of the whole reply, head and the body its Content-Length announces,
+// once the head has arrived; 0 while that cannot be told: the head has not ended
+// (within ReplyHeadLimit), or it gives no single well-formed Content-Length, or it
+// names a Transfer-Encoding. Then only the gateway's close ends the reply. A length
+// beyond ReplySizeLimit is given as ReplySizeLimit + 1: that reply never fits.
+size_t HttpReplyLength(const char* reply, size_t length);
 
 }  // namespace tandrel

@@ -1,6 +1,10 @@
 #include "app/call.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "app/app_core.h"
 #include "app/application.h"
@@ -12,6 +16,7 @@
 #include "tests/support/loop_pump.h"
 #include "tests/support/raised_code.h"
 #include "tests/support/scoped_environment.h"
+#include "sound/sound_devices.h"
 #include "sound/sound_startup.h"
 
 namespace tandrel {
@@ -201,6 +206,96 @@ TEST_F(CallTest, ShortAndOverlongUserNamesFromThePeer) {
   longName[10] = 70;
   TxpSend(atListener.transport.get(), UserNameMessage, 0, longName.data(), longName.size());
   EXPECT_TRUE(PumpUntil([&] { return caller.engine.calls[0]->name.View() == std::string(63, 'z'); }));
+}
+
+// A plain loopback socket that plays a peer which never says a word.
+struct SilentPeer {
+  SilentPeer() : fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
+  ~SilentPeer() { close(fd); }
+  sockaddr_in Loopback(uint16_t port) const {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+  }
+  bool Connect(uint16_t port) const {
+    sockaddr_in address = Loopback(port);
+    return connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  }
+  // Listens without ever accepting: the system completes the connection regardless.
+  uint16_t Listen() const {
+    sockaddr_in address = Loopback(0);
+    socklen_t length = sizeof address;
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 || listen(fd, 4) != 0) return 0;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+  }
+  // Whether the other side has closed: the socket reads its end (or a reset).
+  bool SeesClose() const {
+    pollfd entry{fd, POLLIN, 0};
+    if (poll(&entry, 1, 0) <= 0) return false;
+    char byte;
+    return recv(fd, &byte, 1, MSG_DONTWAIT) <= 0;
+  }
+  int fd;
+};
+
+TEST_F(CallTest, HandshakesThatDoNotFinishInTimeFailOnBothSides) {
+  EXPECT_EQ(Application().settings.handshakeTimeoutMs, 30000u);
+  listener.settings.handshakeTimeoutMs = 300;
+  caller.settings.handshakeTimeoutMs = 300;
+  AlertCapture capture;
+
+  // Accepted, and never a hello from the other end.
+  SilentPeer incoming;
+  ASSERT_TRUE(incoming.Connect(port));
+  ASSERT_TRUE(PumpUntil([&] { return listener.engine.calls.size() == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return listener.engine.calls.empty(); }));
+  EXPECT_TRUE(PumpUntil([&] { return incoming.SeesClose(); }));
+
+  // Placed to an end that takes the connection and never answers the hello.
+  SilentPeer mute;
+  uint16_t mutePort = mute.Listen();
+  ASSERT_NE(mutePort, 0);
+  Dial(testing::LoopbackTarget(mutePort), "", GuestKey);
+  ASSERT_TRUE(PumpUntil([&] { return caller.engine.calls.empty(); }));
+
+  ASSERT_EQ(capture.shown().size(), 2u);
+  for (const auto& shown : capture.shown()) EXPECT_EQ(shown.text.substr(0, 21), "Connection timed out.");
+
+  // A call that becomes ready in time stays (the time is generous, for a loaded machine).
+  listener.settings.handshakeTimeoutMs = 2000;
+  caller.settings.handshakeTimeoutMs = 2000;
+  Dial(LoopbackAddress(), "", GuestKey);
+  ASSERT_TRUE(PumpUntil([&] { return BothReady(); }));
+  PumpUntil([] { return false; }, 2200);
+  EXPECT_TRUE(BothReady());
+  EXPECT_EQ(capture.shown().size(), 2u);
+}
+
+TEST_F(CallTest, MessagesBehindOneWhoseHandlingFailsAreStillHandled) {
+  Dial(LoopbackAddress(), "", GuestKey);
+  ASSERT_TRUE(PumpUntil([&] { return BothReady() && caller.engine.calls[0]->output != nullptr; }));
+  AlertCapture capture;
+  Call& atListener = *listener.engine.calls[0];
+  // A rate no call can play: its handling fails and leaves the call without an output.
+  AudioFormat format;
+  format.rate = 1;
+  format.latency = 500;
+  uint8_t payload[AudioFormatSize];
+  WriteAudioFormat(format, payload);
+  // All three are sent before the caller reads, so they arrive in one read.
+  TxpSend(atListener.transport.get(), AudioFormatMessage, 0, payload, sizeof payload);
+  for (const char* line : {"first", "second"}) {
+    std::vector<uint8_t> chat = BuildChat(line, false);
+    TxpSend(atListener.transport.get(), ChatMessage, 0, chat.data(), chat.size());
+  }
+  EXPECT_TRUE(PumpUntil([&] { return caller.windows.chatTranscript == " <Lena> first\r <Lena> second"; }))
+      << caller.windows.chatTranscript;
+  ASSERT_EQ(capture.shown().size(), 1u);
+  EXPECT_EQ(caller.engine.calls[0]->output, nullptr);
+  EXPECT_TRUE(CallIsReady(*caller.engine.calls[0]));
 }
 
 }  // namespace

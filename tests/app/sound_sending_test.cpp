@@ -196,9 +196,9 @@ TEST_F(SoundSendingTest, ALongSoundIsReadAChunkAtATimeAsTheOutputAsks) {
   std::string path = Sox("long.wav", {"-r", "11025", "-c", "1", "-b", "8", "-e", "unsigned"}, "10");
   std::vector<uint8_t> data = WavData(ReadBytes(path));
   ASSERT_EQ(data.size(), 110250u);
-  // Some 12 times faster than real time, not as fast as it can: at full speed a
-  // piece can finish before a busy machine has queued the next, and a gap is played.
-  ScopedEnvironment pace("SDL_DISKAUDIODELAY", "2");
+  // Some four times faster than real time, not as fast as it can: faster, a piece
+  // can finish before a busy machine has queued the next, and a gap is played.
+  ScopedEnvironment pace("SDL_DISKAUDIODELAY", "6");
 
   Send(path);
   ASSERT_TRUE(IsSendingSound(app));

@@ -1,7 +1,11 @@
 // Calls between real processes on loopback: tandrel-peer against tandrel-peer, and
 // against the program itself, checked through the lines each side prints.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -124,6 +128,52 @@ TEST(PeerCall, EitherSideHangsUp) {
     EXPECT_TRUE(listener->WaitForLine("closed Local host disconnected.")) << listener->Transcript();
     EXPECT_EQ(listener.Stop(), 0);
   }
+}
+
+TEST(PeerCall, AClosedTerminalEndsAListenerInOrder) {
+  Listener listener({});
+  listener->Signal(SIGHUP);
+  EXPECT_EQ(listener->Wait(), 0) << listener->Transcript();
+  EXPECT_EQ(listener->CountPrefix("stats"), 1u) << listener->Transcript();
+}
+
+sockaddr_in LoopbackPort(uint16_t port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return address;
+}
+
+TEST(PeerCall, HandshakesThatDoNotFinishInTimeFailOnBothSides) {
+  {
+    // Accepted, and never a hello from the other end.
+    Listener listener({"--handshake-timeout", "0.3"});
+    int silent = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    timeval limit{5, 0};
+    setsockopt(silent, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    sockaddr_in address = LoopbackPort(listener.port);
+    ASSERT_EQ(connect(silent, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_TRUE(listener->WaitForLine("closed Connection timed out.")) << listener->Transcript();
+    EXPECT_EQ(listener->CountPrefix("error Connection timed out."), 1u) << listener->Transcript();
+    char byte;
+    errno = 0;
+    EXPECT_TRUE(recv(silent, &byte, 1, 0) == 0 || errno == ECONNRESET) << "the listener kept the connection";
+    close(silent);
+    EXPECT_EQ(listener.Stop(), 1);
+  }
+  // Placed to an end that takes the connection and never answers the hello.
+  int mute = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address = LoopbackPort(0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(mute, reinterpret_cast<const sockaddr*>(&address), length), 0);
+  ASSERT_EQ(listen(mute, 4), 0);
+  getsockname(mute, reinterpret_cast<sockaddr*>(&address), &length);
+  auto caller = Caller({Address(ntohs(address.sin_port)), "--handshake-timeout", "0.3"});
+  EXPECT_EQ(caller->Wait(), 1) << caller->Transcript();
+  EXPECT_EQ(caller->CountPrefix("error Connection timed out."), 1u) << caller->Transcript();
+  EXPECT_TRUE(Has(*caller, "closed Connection timed out.")) << caller->Transcript();
+  close(mute);
 }
 
 TEST(PeerCall, FiftySimultaneousCallsAllBecomeReady) {
@@ -329,6 +379,7 @@ TEST(PeerCall, BadUsageExitsWithTwoAndPrintsNothing) {
       {"listen", "--guest=yes"},
       {"listen", "--bogus"},
       {"call", "127.0.0.1", "--calls", "0"},
+      {"listen", "--handshake-timeout", "0"},
   };
   for (const auto& arguments : cases) {
     ChildProcess peer(PeerPath, arguments, {"TANDREL_PASSWORD"});

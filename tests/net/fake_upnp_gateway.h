@@ -3,7 +3,9 @@
 // connection gets the n-th reply text (then the connection is closed). It runs on a
 // thread of its own with plain blocking sockets, so it never waits on the main loop
 // that drives the mapper. "{port}" in a reply stands for the HTTP port; the reply
-// "{hold}" keeps the connection open, unanswered, until the gateway is destroyed.
+// "{hold}" keeps the connection open, unanswered, until the gateway is destroyed, and
+// a reply beginning "{keep}" is sent and its connection then kept open so, as an
+// HTTP/1.1 server keeps it for the next request.
 #pragma once
 
 #include <arpa/inet.h>
@@ -77,6 +79,8 @@ class FakeUpnpGateway {
   }
   // HTTP connections whose reply has been written (or failed) and which are closed.
   size_t FinishedConnections() const { return finished_; }
+  // HTTP connections whose reply has been written (or failed), closed or kept open.
+  size_t AnsweredConnections() const { return answered_; }
 
  private:
   static uint16_t BindLoopback(int fd) {
@@ -160,11 +164,19 @@ class FakeUpnpGateway {
       held_.push_back(fd);
       return;
     }
+    const std::string keep = "{keep}";
+    bool keepOpen = reply.starts_with(keep);
+    if (keepOpen) reply.erase(0, keep.size());
     size_t done = 0;
     while (done < reply.size()) {
       ssize_t count = send(fd, reply.data() + done, reply.size() - done, MSG_NOSIGNAL);
       if (count <= 0) break;
       done += static_cast<size_t>(count);
+    }
+    ++answered_;
+    if (keepOpen) {
+      held_.push_back(fd);
+      return;
     }
     close(fd);
     ++finished_;
@@ -176,6 +188,7 @@ class FakeUpnpGateway {
   uint16_t tcpPort_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<size_t> finished_{0};
+  std::atomic<size_t> answered_{0};
   mutable std::mutex mutex_;
   std::vector<std::string> searchReplies_;
   size_t searchesToAnswer_ = 0;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -355,6 +356,77 @@ TEST_F(PortMapperTest, ArgumentsAndASecondStart) {
   EXPECT_TRUE(TimerIsRunning(mapper->discoveryTimer));
   EXPECT_EQ(testing::RaisedCode([&] { PortMapperStart(mapper.get(), &request); }), ErrProtocolBreach);
   EXPECT_EQ(lines.size(), 2u);
+}
+
+// An HTTP/1.1 answer that leaves the connection open for the next request.
+std::string KeptOpen(const std::string& status, const std::string& lengthField, const std::string& body,
+                     const std::string& after = "") {
+  return "{keep}HTTP/1.1 " + status + "\r\nContent-Type: text/xml\r\n" + lengthField + "\r\n\r\n" + body + after;
+}
+
+std::string LengthOf(const std::string& body) { return "Content-Length: " + std::to_string(body.size()); }
+
+TEST_F(PortMapperTest, AnswersOnConnectionsKeptOpenEndWithTheirAnnouncedBody) {
+  const std::string description = DescriptionXml(IpService, "/ctl/IPConn");
+  const std::string answer = "<s:Envelope><s:Body><u:AddPortMappingResponse/></s:Body></s:Envelope>";
+  const std::string fault = "<UPnPError><errorCode>718</errorCode><errorDescription>Conflict</errorDescription>";
+  struct Case {
+    std::string description;
+    std::string action;
+    Lines ending;
+  } cases[] = {
+      {KeptOpen("200 OK", LengthOf(description), description), KeptOpen("200 OK", LengthOf(answer), answer),
+       {JournalDone}},
+      // Any letter case and blanks around the number; bytes after the body are not part of it.
+      {KeptOpen("200 OK", "content-length:  " + std::to_string(description.size()) + " ", description, "<junk"),
+       KeptOpen("500 Internal Server Error", LengthOf(fault), fault, "HTTP/1.1 200 OK"),
+       {JournalDone, "Router answered with UPnP error 718: Conflict\r"}},
+      {KeptOpen("200 OK", LengthOf(description), description), KeptOpen("404 Not Found", "Content-Length: 0", ""),
+       {JournalDone, "Router answered: HTTP/1.1 404 Not Found\r"}},
+  };
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.action);
+    lines.clear();
+    testing::FakeUpnpGateway own;
+    own.AnswerSearches({SearchReply(GoodLocation)});
+    own.AnswerRequests({item.description, item.action});
+    Start(own);
+    ASSERT_TRUE(PumpUntilLine(item.ending[0]));
+    PumpAWhile(50);
+    ASSERT_EQ(lines.size(), 10 + item.ending.size());
+    EXPECT_EQ(Lines(lines.begin() + 10, lines.end()), item.ending);
+    EXPECT_EQ(mapper->httpSocket, nullptr);
+    EXPECT_EQ(own.FinishedConnections(), 0u) << "the gateway closed a connection itself";
+  }
+}
+
+TEST_F(PortMapperTest, AnAnswerWithoutAUsableLengthOnAConnectionKeptOpenEndsWithTheClose) {
+  const std::string answer = "<s:Envelope><s:Body><u:AddPortMappingResponse/></s:Body></s:Envelope>";
+  const std::string fields[] = {
+      "Content-Length: 99999999999999999999999999999",  // more than any reply may hold
+      "Content-Length: 4000",                             // more than comes
+      "Content-Length: 12abc",
+      "Content-Length: " + std::to_string(answer.size()) + "\r\nContent-Length: 1",
+      "Transfer-Encoding: chunked\r\n" + LengthOf(answer),
+      "X-Padding: " + std::string(ReplyHeadLimit, 'p') + "\r\n" + LengthOf(answer),
+  };
+  for (const std::string& field : fields) {
+    SCOPED_TRACE(field.substr(0, 60));
+    lines.clear();
+    auto own = std::make_unique<testing::FakeUpnpGateway>();
+    own->AnswerSearches({SearchReply(GoodLocation)});
+    own->AnswerRequests({Description(), KeptOpen("200 OK", field, answer)});
+    Start(*own);
+    ASSERT_TRUE(testing::PumpUntil([&] { return own->AnsweredConnections() == 2; }));
+    PumpAWhile();
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines.back(), JournalSentAction);
+    // Nothing is set aside for what the field announces.
+    EXPECT_LE(mapper->reply.capacity, 2 * (answer.size() + field.size()) + 4096);
+    own.reset();  // closes the connection
+    ASSERT_TRUE(PumpUntilLine(JournalDone));
+    EXPECT_EQ(mapper->httpSocket, nullptr);
+  }
 }
 
 TEST_F(PortMapperTest, DestroyedInTheMiddleOfARun) {

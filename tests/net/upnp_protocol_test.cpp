@@ -225,5 +225,36 @@ TEST(UpnpProtocol, WhatTheActionsAnswerSays) {
             "Router answered: " + longStatus.substr(0, 128) + "\r");
 }
 
+TEST(UpnpProtocol, ReplyLengthFromTheHead) {
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n";
+  const std::string spaced = "HTTP/1.1 200 OK\r\nCONTENT-LENGTH:\t7 \r\nServer: x\r\n\r\n";
+  const std::string empty = "HTTP/1.1 200 OK\r\ncontent-length: 0\r\n\r\n";
+  const std::string twice = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 5\r\n\r\n";
+  struct Case {
+    std::string reply;
+    size_t length;
+  } cases[] = {
+      {head + "hello", head.size() + 5},
+      {head, head.size() + 5},  // the body is still to come
+      {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n", 0},  // nor has the head ended
+      {spaced, spaced.size() + 7},
+      {empty, empty.size()},
+      {twice, twice.size() + 5},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\n", 0},
+      {"HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\n", 0},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 5x\r\n\r\n", 0},
+      {"HTTP/1.1 200 OK\r\nContent-Length: \r\n\r\n", 0},
+      {"HTTP/1.1 200 OK\r\nX-Content-Length: 5\r\n\r\n", 0},
+      {"HTTP/1.1 200 OK\r\nContent-Length 5\r\n\r\n", 0},
+      {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n", 0},
+      {"HTTP/1.1 200 OK\nContent-Length: 5\n\n", 0},
+      {"Content-Length: 5\r\n\r\n", 0},  // a status line, not a field
+      {"HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999999\r\n\r\n", ReplySizeLimit + 1},
+      {"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(ReplySizeLimit) + "\r\n\r\n", ReplySizeLimit + 1},
+      {"HTTP/1.1 200 OK\r\nX: " + std::string(ReplyHeadLimit, 'x') + "\r\nContent-Length: 5\r\n\r\n", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HttpReplyLength(c.reply.data(), c.reply.size()), c.length) << c.reply.substr(0, 80);
+}
+
 }  // namespace
 }  // namespace tandrel

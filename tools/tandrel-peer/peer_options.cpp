@@ -107,7 +107,7 @@ const char* PeerHelpText() {
          "  --user LOGIN:PASSWORD\n"
          "                      admit LOGIN (letter case ignored) with that password; repeatable.\n"
          "                      --user LOGIN alone takes the password from TANDREL_PASSWORD\n"
-         "  Runs until interrupted (SIGINT or SIGTERM).\n"
+         "  Runs until interrupted (SIGINT, SIGTERM or SIGHUP).\n"
          "call:\n"
          "  ADDRESS             host or a.b.c.d, with :PORT (10200 when none is given)\n"
          "  --login LOGIN       login to present (none: a guest call)\n"
@@ -130,6 +130,9 @@ const char* PeerHelpText() {
          "  --chat TEXT         send a chat line once ready (repeatable; \"/me \" makes an action)\n"
          "  --duration SECONDS  hang up this long after the call is ready (default: when\n"
          "                      --send-wav or --send-file ends, else when the peer hangs up)\n"
+         "  --handshake-timeout SECONDS\n"
+         "                      end a call that is not ready this long after it was accepted\n"
+         "                      or placed, as a failed handshake (30)\n"
          "  --verbose           also print every received sound packet\n"
          "  --help              this text\n"
          "\n"
@@ -260,6 +263,13 @@ PeerCommandLine ParsePeerCommandLine(int argc, char** argv, const char* environm
       auto milliseconds = Milliseconds(*text);
       if (!milliseconds) return fail("--duration needs a number of seconds");
       options.durationMs = *milliseconds;
+    } else if (option == "--handshake-timeout") {
+      auto text = value();
+      if (!text) return fail(reader.problem);
+      auto milliseconds = Milliseconds(*text);
+      if (!milliseconds || *milliseconds == 0 || *milliseconds > UINT32_MAX)
+        return fail("--handshake-timeout needs a number of seconds above 0");
+      options.handshakeTimeoutMs = static_cast<uint32_t>(*milliseconds);
     } else if (argument.starts_with("-") && argument.size() > 1) {
       return fail("unknown option " + std::string(argument));
     } else if (!listening && !addressGiven) {

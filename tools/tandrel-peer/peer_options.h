@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/call.h"
+
 namespace tandrel {
 
 enum class PeerMode { Listen, Call };
@@ -38,6 +40,8 @@ struct PeerOptions {
   std::string recordWav;  // a file path, passed to the system as given
   std::vector<std::string> chats;  // Windows-1252, line breaks as CR
   int64_t durationMs = -1;         // -1: no limit of its own
+  // A call not ready this long after it was accepted or placed fails, as in the program.
+  uint32_t handshakeTimeoutMs = CallHandshakeTimeoutMs;
   bool verbose = false;
 };
 

@@ -118,6 +118,7 @@ void PeerSession::Start() {
     PeerCall& call = AddCall();
     SetCallName(call.name, "Connecting to ", target.View());
     CallLinkDial(call, CallSocketEvent, &call, dial, options_.login, key.key);
+    Schedule(MonotonicMillis() + options_.handshakeTimeoutMs, call, DueKind::HandshakeTimeout);
   }
 }
 
@@ -144,6 +145,7 @@ void PeerSession::AcceptPending(AsyncSocket* listener) {
     ++nextSerial_;
     char text[64];
     SetCallName(call->name, CallLinkAddressText(*call, text));
+    Schedule(MonotonicMillis() + options_.handshakeTimeoutMs, *call, DueKind::HandshakeTimeout);
     calls_.emplace(call->serial, std::move(call));
   }
 }
@@ -310,6 +312,19 @@ void PeerSession::HangUp(PeerCall& call) {
   Schedule(MonotonicMillis() + HangUpGraceMs, call, DueKind::ForceEnd);
 }
 
+// A call still shaking hands when its time is up ends as a failed handshake, as the
+// program ends it. A transport that failed has printed its own error already, and a
+// call being hung up ends by its own schedule.
+void PeerSession::HandshakeTimedOut(PeerCall& call) {
+  if (call.becameReady || call.hangingUp) return;
+  if (!call.errorShown && CallTimeoutIsReported(call)) {
+    call.errorShown = true;
+    failed_ = true;
+    PrintErrorEvent(SError{ErrNetTimedOut, nullptr, 0, 0, 0});
+  }
+  EndCall(call, ErrNetTimedOut);
+}
+
 void PeerSession::EndCall(PeerCall& call, ErrorCode reason) {
   PrintClosedEvent(reason);
   totals_.sentPackets += call.counts.sentPackets;
@@ -363,6 +378,9 @@ void PeerSession::RunDue() {
         break;
       case DueKind::ForceEnd:
         EndCall(call, ErrNetLocalClosed);
+        break;
+      case DueKind::HandshakeTimeout:
+        HandshakeTimedOut(call);
         break;
     }
   }

@@ -50,7 +50,7 @@ class PeerSession {
   void HandleCallEvent(PeerCall& call);
 
  private:
-  enum class DueKind : uint8_t { SendBlock, HangUp, ForceEnd };
+  enum class DueKind : uint8_t { SendBlock, HangUp, ForceEnd, HandshakeTimeout };
   struct Due {
     uint64_t at;
     uint32_t serial;
@@ -68,6 +68,7 @@ class PeerSession {
   void HangUp(PeerCall& call);
   static void SendFilePacket(void* session, const uint8_t* packet, size_t length);
   static void FileSent(void* session);
+  void HandshakeTimedOut(PeerCall& call);
   void EndCall(PeerCall& call, ErrorCode reason);
   void EndIfDone();
 
