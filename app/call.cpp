@@ -23,30 +23,6 @@ namespace tandrel {
 
 namespace {
 
-void ReceiveUserName(Call& call, std::span<const uint8_t> payload) {
-  if (auto name = ParseUserName(payload)) SetCallName(call.name, *name);
-}
-
-void DispatchMessage(Application& app, Call& call, uint32_t type, std::span<const uint8_t> payload) {
-  switch (type) {
-    case UserNameMessage:
-      ReceiveUserName(call, payload);
-      break;
-    case AudioFormatMessage:
-      ReceiveAudioFormat(app, call, payload);
-      break;
-    case SoundPacketMessage:
-      ReceiveSoundPacket(app, call, payload);
-      break;
-    case ChatMessage:
-      ReceiveChat(app, call, payload);
-      break;
-    default:
-      // Types this copy does not speak are taken and dropped unread.
-      break;
-  }
-}
-
 // The ring announces a call that came in; one placed from here needs none.
 void PlayRing(const Application& app) {
   if (app.settings.ring != BuiltinSoundTelephone && app.settings.ring != BuiltinSoundCowbell) return;
@@ -85,9 +61,10 @@ class CallEvents final : public CallLinkEvents {
     SendAudioFormat(app_, call_);
     AutoRecordCheck(app_);
   }
-  void LinkMessage(uint32_t type, std::span<const uint8_t> payload) override {
-    DispatchMessage(app_, call_, type, payload);
-  }
+  void LinkUserName(std::string_view name) override { SetCallName(call_.name, name); }
+  void LinkAudioFormat(std::span<const uint8_t> payload) override { ReceiveAudioFormat(app_, call_, payload); }
+  void LinkSoundPacket(std::span<const uint8_t> payload) override { ReceiveSoundPacket(app_, call_, payload); }
+  void LinkChat(std::span<const uint8_t> payload) override { ReceiveChat(app_, call_, payload); }
 
  private:
   Application& app_;

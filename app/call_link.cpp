@@ -48,6 +48,30 @@ std::string_view CallLinkAddressText(const CallLink& link, char (&text)[64]) {
   return std::string_view(text, length);
 }
 
+namespace {
+
+// One message that is not a reply, to its hook.
+void DispatchMessage(CallLinkEvents& events, uint32_t type, std::span<const uint8_t> payload) {
+  switch (type) {
+    case UserNameMessage:
+      if (auto name = ParseUserName(payload)) events.LinkUserName(*name);
+      break;
+    case AudioFormatMessage:
+      events.LinkAudioFormat(payload);
+      break;
+    case SoundPacketMessage:
+      events.LinkSoundPacket(payload);
+      break;
+    case ChatMessage:
+      events.LinkChat(payload);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
 void CallLinkStep(CallLink& link, CallLinkEvents& events) {
   TxpConnection* transport = link.transport.get();
   TxpStep(transport);
@@ -66,7 +90,7 @@ void CallLinkStep(CallLink& link, CallLinkEvents& events) {
   while (const uint8_t* payload = TxpReceive(transport, &length, &type, nullptr, &reply)) {
     if (!reply) {
       try {
-        events.LinkMessage(type, std::span<const uint8_t>(payload, length));
+        DispatchMessage(events, type, std::span<const uint8_t>(payload, length));
       } catch (...) {
         if (!failure) failure = std::current_exception();
       }

@@ -41,13 +41,17 @@ struct CallLink {
   bool becameReady = false;  // the handshake completed once
 };
 
-// What a link's owner does with the news of a step.
+// What a link's owner does with the news of a step. Payloads are the transport's
+// until the hook returns; types this copy does not speak are taken and dropped
+// unread, and so is a user name too short to hold one.
 class CallLinkEvents {
  public:
   // The handshake has just completed.
   virtual void LinkReady() = 0;
-  // A message that is not a reply; the payload is the transport's until it returns.
-  virtual void LinkMessage(uint32_t type, std::span<const uint8_t> payload) = 0;
+  virtual void LinkUserName(std::string_view name) = 0;
+  virtual void LinkAudioFormat(std::span<const uint8_t> payload) = 0;
+  virtual void LinkSoundPacket(std::span<const uint8_t> payload) = 0;
+  virtual void LinkChat(std::span<const uint8_t> payload) = 0;
 
  protected:
   ~CallLinkEvents() = default;

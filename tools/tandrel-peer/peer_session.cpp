@@ -161,8 +161,18 @@ void PeerSession::HandleCallEvent(PeerCall& call) {
     struct Events final : CallLinkEvents {
       Events(PeerSession& session, PeerCall& call) : session(session), call(call) {}
       void LinkReady() override { session.BecameReady(call); }
-      void LinkMessage(uint32_t type, std::span<const uint8_t> payload) override {
-        session.Dispatch(call, type, payload.data(), payload.size());
+      void LinkUserName(std::string_view name) override {
+        SetCallName(call.name, name);
+        PrintEvent("name", call.name.View());
+      }
+      void LinkAudioFormat(std::span<const uint8_t> payload) override {
+        session.ReceiveAudioFormat(call, payload.data(), payload.size());
+      }
+      void LinkSoundPacket(std::span<const uint8_t> payload) override {
+        session.ReceiveSoundPacket(call, payload.data(), payload.size());
+      }
+      void LinkChat(std::span<const uint8_t> payload) override {
+        if (auto line = ParseChat(payload)) PrintChatEvent(call.name.View(), line->text, line->action);
       }
       PeerSession& session;
       PeerCall& call;
@@ -235,29 +245,6 @@ void PeerSession::FileSent(void* context) {
   auto& session = *static_cast<PeerSession*>(context);
   if (session.options_.durationMs >= 0) return;
   for (auto& entry : session.calls_) session.HangUp(*entry.second);
-}
-
-void PeerSession::Dispatch(PeerCall& call, uint32_t type, const uint8_t* payload, size_t length) {
-  switch (type) {
-    case UserNameMessage:
-      if (auto name = ParseUserName(std::span(payload, length))) {
-        SetCallName(call.name, *name);
-        PrintEvent("name", call.name.View());
-      }
-      break;
-    case AudioFormatMessage:
-      ReceiveAudioFormat(call, payload, length);
-      break;
-    case SoundPacketMessage:
-      ReceiveSoundPacket(call, payload, length);
-      break;
-    case ChatMessage:
-      if (auto line = ParseChat(std::span(payload, length))) PrintChatEvent(call.name.View(), line->text, line->action);
-      break;
-    default:
-      // Types this copy does not speak are taken and dropped unread.
-      break;
-  }
 }
 
 void PeerSession::ReceiveAudioFormat(PeerCall& call, const uint8_t* payload, size_t length) {

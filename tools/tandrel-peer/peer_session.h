@@ -61,7 +61,6 @@ class PeerSession {
 
   PeerCall& AddCall();
   void BecameReady(PeerCall& call);
-  void Dispatch(PeerCall& call, uint32_t type, const uint8_t* payload, size_t length);
   void ReceiveAudioFormat(PeerCall& call, const uint8_t* payload, size_t length);
   void ReceiveSoundPacket(PeerCall& call, const uint8_t* payload, size_t length);
   void SendBlock(PeerCall& call, size_t block);
