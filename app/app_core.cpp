@@ -19,6 +19,7 @@
 #include "net/random_pool.h"
 #include "sound/sound_input.h"
 #include "sound/sound_startup.h"
+#include "ui/look/appearance_look.h"
 
 namespace tandrel {
 
@@ -52,6 +53,8 @@ void RequestQuit(Application& app) {
 void AppCreate(Application& app) {
   SocketLayerInit();
   SoundStartup();
+  // Before any window and before the settings, whose appearance choice may replace it.
+  InstallAppearanceLook();
   app.engine.connectionCounter = Random32();
   RemoveStaleSaves();
   LoadSettings(app);

@@ -17,6 +17,7 @@
 #include "base/file_types.h"
 #include "base/folder_list.h"
 #include "base/pstring.h"
+#include "ui/look/appearance_choice.h"
 
 namespace tandrel {
 
@@ -91,7 +92,7 @@ void FindSaveTarget(SaveTarget& target) {
 }  // namespace
 
 void SaveSettings(Application& app) {
-  std::vector<uint8_t> bytes = BuildSettingsFile(app, {});
+  std::vector<uint8_t> bytes = BuildSettingsFile(app, SaveAppearanceChoice());
   SaveTarget target;
   FindSaveTarget(target);
   PString temporaryName = PString::From(TemporaryName(getpid()));
@@ -140,15 +141,18 @@ void RemoveStaleSaves() {
 
 void LoadSettings(Application& app) {
   PString name = PString::From(SettingsFileName);
+  std::vector<uint8_t> appearance;
   try {
     OwnedFile file(FileOpen(FileLocationProgram, nullptr, 0, name.Ref(), FileFlagRead));
     size_t length = SettingsReadLimit;
     MemBlock block = FileRead(file.get(), 0, &length, 0);
     if (!block) return;
-    ApplySettingsFile(app, std::vector<uint8_t>(block.get(), block.get() + length), nullptr);
+    ApplySettingsFile(app, std::vector<uint8_t>(block.get(), block.get() + length), &appearance);
   } catch (const SError&) {
     // No file, or one that cannot be read: the defaults stay.
   }
+  // Shows its own errors; the built-in appearance then stays.
+  LoadAppearanceChoice(appearance.data(), appearance.size());
 }
 
 }  // namespace tandrel

@@ -13,6 +13,7 @@ packages=(
   pulseaudio pulseaudio-utils
   clang libclang-rt-14-dev
   libfreetype-dev fonts-dejavu-core fonts-liberation2 xfonts-base xfonts-terminus
+  libpng-dev tango-icon-theme
 )
 
 missing=()

@@ -279,7 +279,8 @@ TEST_F(CallTest, MessagesBehindOneWhoseHandlingFailsAreStillHandled) {
   ASSERT_TRUE(PumpUntil([&] { return BothReady() && caller.engine.calls[0]->output != nullptr; }));
   AlertCapture capture;
   Call& atListener = *listener.engine.calls[0];
-  // A rate no call can play: its handling fails and leaves the call without an output.
+  // A rate the caller cannot play: handling the format raises and leaves the call
+  // without an output.
   AudioFormat format;
   format.rate = 1;
   format.latency = 500;
