@@ -15,11 +15,14 @@
 #include "base/descriptor_limit.h"
 #include "base/main_loop.h"
 #include "net/async_socket.h"
+#include "net/net_address.h"
 #include "net/port_mapper.h"
 #include "net/random_pool.h"
 #include "sound/sound_input.h"
 #include "sound/sound_startup.h"
 #include "ui/look/appearance_look.h"
+#include "ui/platform/clipboard.h"
+#include "ui/platform/sdl/real_screen.h"
 
 namespace tandrel {
 
@@ -29,6 +32,15 @@ Application* runningApplication = nullptr;
 
 void QuitOnSignal() {
   if (runningApplication) RequestQuit(*runningApplication);
+}
+
+// The listening socket's address as a peer would dial it, for the user to hand on.
+void CopyAddressToClipboard(Application& app) {
+  uint8_t address[NetAddressSize] = {};
+  const size_t addressLength = SocketLocalAddress(app.engine.listeningSocket.get(), address, sizeof address);
+  char text[128];
+  const size_t textLength = FormatNetAddress(address, addressLength, text, sizeof text - 1);
+  ClipboardPutText(text, textLength);
 }
 
 }  // namespace
@@ -142,7 +154,14 @@ void HandleCommand(Application& app, const ViewNotice& notice) {
       app.settings.silence = static_cast<uint32_t>(notice.argument2);
       break;
     case CmdCopyAddress:
-      if (!app.engine.listeningSocket) ShowAddressInUseAlert();
+      if (!app.engine.listeningSocket) {
+        ShowAddressInUseAlert();
+        break;
+      }
+      CopyAddressToClipboard(app);
+      break;
+    case CmdSendClipboard:
+      SendClipboardSound(app, SoundFromClipboard(nullptr));
       break;
     case CmdStopSending:
       StopSending(app);
@@ -191,6 +210,9 @@ int ProgramMain() {
   // Never destroyed: it lives until the process ends, after every other static.
   static Application& app = *new Application;
   runningApplication = &app;
+  // The screen when there is one: windows, the clipboard and the push-to-talk key
+  // state need it; without one the program runs headless.
+  RealScreenStart();
   try {
     AppCreate(app);
     AppStart(app);

@@ -8,7 +8,7 @@ packages=(
   cmake ninja-build g++ make pkg-config
   nettle-dev libsdl2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool imagemagick sox ffmpeg espeak-ng
+  libx11-dev libdbus-1-dev dbus xvfb xdotool xclip trayer openbox imagemagick sox ffmpeg espeak-ng
   miniupnpd miniupnpc iproute2 nftables
   pulseaudio pulseaudio-utils
   clang libclang-rt-14-dev

@@ -701,6 +701,14 @@ TEST_F(DiskSoundTest, AStalledCallLeavesTheHealthyCallsSending) {
   EXPECT_LT(stalled.sent, uint64_t{Packets} * packet.size());
   ASSERT_TRUE(PumpUntil([&] { return SocketQueuedBytes(healthy.socket.get()) == 0; }));
   CloseCall(caller, &healthy);
+  // The peer reads all that was sent before it sees the close; only then may it stop
+  // (a busy machine may leave packets unread in its socket for a while).
+  auto sawClose = [&] {
+    for (const std::string& line : peers[1].process->Lines())
+      if (line.starts_with("closed")) return true;
+    return false;
+  };
+  for (int round = 0; round < 100 && !sawClose(); ++round) peers[1].process->ReadFor(100);
   peers[1].process->Signal(SIGTERM);
   peers[1].process->Wait(10000);
   unsigned long long received = 0;

@@ -1,9 +1,9 @@
 // The asynchronous key state: whether a key is held right now, whichever window has
 // the keyboard focus, and which modifiers are held. Push-to-talk samples it.
 //
-// Until the window layer reaches the display (X11's key map through SDL's display),
-// this reports no key down and no modifier held: push-to-talk then lets through only
-// nothing, as when the key is simply not pressed.
+// It is read from the X server's key map on the screen's connection. Without a
+// screen no key is down and no modifier held: push-to-talk then lets nothing
+// through, as when the key is simply not pressed.
 #pragma once
 
 #include <cstdint>

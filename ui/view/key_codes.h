@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace tandrel {
 
@@ -61,5 +62,15 @@ enum KeyCode : uint16_t {
 // The character a key gives without modifiers (letters in lower case; Return and
 // keypad Enter 13, Tab 9), or 0 for a key that types none.
 uint8_t KeyUnshiftedChar(uint16_t keyCode);
+
+// KeyName options.
+enum : uint32_t {
+  KeyNameShort = 0x1,     // "Cmd-", "Ctl-", "Shft-", "Caps-" prefixes
+  KeyNameOmitUnknown = 0x2,  // nothing for a key without a name, instead of "Unknown"
+};
+// The modifier prefixes (Command, Control, Alt, Shift, Caps Lock, in that order) and
+// the key's name: "A", "nkp7", "F12", "PageUp", "Escape". A key without a name is
+// "Unknown", or with KeyNameOmitUnknown gives an empty text.
+std::string KeyName(uint16_t keyCode, uint32_t modifiers, uint32_t options);
 
 }  // namespace tandrel

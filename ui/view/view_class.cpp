@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "ui/text/text_field.h"
 #include "ui/view/container_view.h"
 #include "ui/view/view.h"
 
@@ -19,8 +20,9 @@ struct BuiltIn {
   uint32_t code;
   ClassGetter get;
 };
-constexpr std::array<BuiltIn, 2> BuiltInClasses{{
+constexpr std::array<BuiltIn, 3> BuiltInClasses{{
     {FourCC("KNTR"), &ContainerView::Class},
+    {FourCC("TXTS"), &TextField::Class},
     {FourCC("VUU!"), &View::Class},
 }};
 static_assert(std::is_sorted(BuiltInClasses.begin(), BuiltInClasses.end(),
