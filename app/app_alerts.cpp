@@ -6,6 +6,7 @@
 #include "app/commands.h"
 #include "base/alert_presenter.h"
 #include "base/pstring.h"
+#include "ui/view/key_codes.h"
 
 namespace tandrel {
 
@@ -68,6 +69,9 @@ void ShowUpnpOfferAlert() {
 void ShowAboutAlert(Application&) {
   AlertRequest request = Request("About Tandrel", "Tandrel 0.1\rPeer-to-peer voice calls.", IconAbout, false);
   SetButton(request, 0, "OK", CmdAboutOk);
+  // Escape dismisses it too, although it has two buttons.
+  request.buttons[0].key = KeyEscape;
+  request.buttons[0].keyModifiers = 0x4000;  // the key is a key code
   SetButton(request, 1, "Go To Website", CmdAboutWebsite);
   PresentAlert(request);
 }

@@ -10,6 +10,7 @@
 #include "app/port_mapping.h"
 #include "app/voice_path.h"
 #include "base/dispatch_guard.h"
+#include "ui/alert/alert_windows.h"
 #include "base/error_report.h"
 #include "base/exit_routine.h"
 #include "base/descriptor_limit.h"
@@ -213,6 +214,9 @@ int ProgramMain() {
   // The screen when there is one: windows, the clipboard and the push-to-talk key
   // state need it; without one the program runs headless.
   RealScreenStart();
+  // Every message becomes an alert window while a screen is up, and text on
+  // standard error where none could be opened.
+  InstallAlertWindows();
   try {
     AppCreate(app);
     AppStart(app);

@@ -12,7 +12,7 @@ void SetAlertPresenter(AlertPresenter presenter) { installedPresenter.store(pres
 
 void PresentAlert(const AlertRequest& request) {
   AlertPresenter presenter = installedPresenter.load();
-  (presenter ? presenter : PresentAlertOnStandardError)(request);
+  (presenter ? presenter : PresentAlertAsText)(request);
 }
 
 size_t FormatAlertLine(const AlertRequest& request, char* buffer, size_t capacity) {
@@ -44,6 +44,19 @@ void PresentAlertOnStandardError(const AlertRequest& request) {
   std::fwrite(line, 1, count, stderr);
   std::fflush(stderr);
   if (request.endsProgram && request.pressed) request.pressed(request.context, 1);
+}
+
+}  // namespace tandrel
+
+namespace tandrel {
+
+void PresentAlertAsText(const AlertRequest& request) {
+  static std::atomic<bool> told{false};
+  if (!told.exchange(true)) {
+    static constexpr char notice[] = "Tandrel: no window system could be opened; messages are shown here as text.\n";
+    std::fwrite(notice, 1, sizeof notice - 1, stderr);
+  }
+  PresentAlertOnStandardError(request);
 }
 
 }  // namespace tandrel

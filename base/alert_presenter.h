@@ -1,7 +1,7 @@
 // The one place where the program's messages reach the user. Errors, debug messages
 // and every alert of the application are described as an AlertRequest and handed to
-// the installed presenter: the alert box once the windows exist, and until then a
-// presenter that writes one line to standard error.
+// the installed presenter: the alert box (ui/alert) once it is installed, and where
+// no window system could be opened the text fallback, one line on standard error.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +16,10 @@ namespace tandrel {
 struct AlertButton {
   PStringRef label;  // empty for no button
   uint32_t command = 0;
+  // A key that presses the button, matched as a Shortcut is: an unshifted
+  // character, or a key code when keyModifiers has 0x4000.
+  uint16_t key = 0;
+  uint16_t keyModifiers = 0;
 };
 
 struct AlertRequest {
@@ -34,7 +38,7 @@ struct AlertRequest {
 
 using AlertPresenter = void (*)(const AlertRequest& request);
 
-// Installs the presenter; null puts back the standard-error one.
+// Installs the presenter; null puts back the text fallback.
 void SetAlertPresenter(AlertPresenter presenter);
 void PresentAlert(const AlertRequest& request);
 
@@ -45,5 +49,8 @@ size_t FormatAlertLine(const AlertRequest& request, char* buffer, size_t capacit
 // The standard-error presenter. It cannot wait for anybody, so an alert that ends the
 // program has its button pressed at once.
 void PresentAlertOnStandardError(const AlertRequest& request);
+// The text fallback: the first time, one line saying that messages come here for
+// want of a window system; then PresentAlertOnStandardError.
+void PresentAlertAsText(const AlertRequest& request);
 
 }  // namespace tandrel

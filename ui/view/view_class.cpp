@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "base/error.h"
+#include "ui/controls/label.h"
+#include "ui/controls/push_button.h"
+#include "ui/controls/standard_icon.h"
 #include "ui/text/text_field.h"
 #include "ui/view/container_view.h"
 #include "ui/view/view.h"
@@ -20,8 +23,13 @@ struct BuiltIn {
   uint32_t code;
   ClassGetter get;
 };
-constexpr std::array<BuiltIn, 3> BuiltInClasses{{
+constexpr std::array<BuiltIn, 8> BuiltInClasses{{
+    {FourCC("BUTN"), &PushButton::Class},
+    {FourCC("HOLD"), &PlaceholderView::Class},
+    {FourCC("KLBL"), &ConstLabel::Class},
     {FourCC("KNTR"), &ContainerView::Class},
+    {FourCC("LABL"), &Label::Class},
+    {FourCC("SIKN"), &StandardIcon::Class},
     {FourCC("TXTS"), &TextField::Class},
     {FourCC("VUU!"), &View::Class},
 }};
@@ -33,9 +41,16 @@ std::vector<const ViewClass*>& Registered() {
   return list;
 }
 
+std::vector<const ViewClass*>& StandIns() {
+  static std::vector<const ViewClass*> list;
+  return list;
+}
+
 }  // namespace
 
 const ViewClass* LookupViewClass(uint32_t code) {
+  for (const ViewClass* standIn : StandIns())
+    if (standIn->code == code) return standIn;
   auto it = std::lower_bound(BuiltInClasses.begin(), BuiltInClasses.end(), code,
                              [](const BuiltIn& entry, uint32_t wanted) { return entry.code < wanted; });
   if (it != BuiltInClasses.end() && it->code == code) return &it->get();
@@ -57,7 +72,15 @@ void RegisterViewClass(const ViewClass* viewClass) {
   Registered().push_back(viewClass);
 }
 
-void ClearRegisteredViewClasses() { Registered().clear(); }
+void StandInViewClass(const ViewClass* viewClass) {
+  if (!viewClass || !viewClass->make) RaiseError(ErrInvalidValue);
+  StandIns().push_back(viewClass);
+}
+
+void ClearRegisteredViewClasses() {
+  Registered().clear();
+  StandIns().clear();
+}
 
 }  // namespace tandrel
 

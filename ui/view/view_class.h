@@ -34,7 +34,10 @@ const ViewClass& RequireViewClass(uint32_t code);
 // Adds a class unless one with its code is already known; the class is borrowed and
 // must outlive the registry (a static record).
 void RegisterViewClass(const ViewClass* viewClass);
-// Forgets every registered class (the built-in ones stay); for tests.
+// Puts a class in front of every other with its code, built-in ones included, until
+// the registry is cleared: lets tests build templates from classes of their own.
+void StandInViewClass(const ViewClass* viewClass);
+// Forgets every registered and stand-in class (the built-in ones stay); for tests.
 void ClearRegisteredViewClasses();
 
 }  // namespace tandrel

@@ -106,6 +106,13 @@ ScreenBackend& Backend() {
 
 ScreenBackend& CurrentBackend() { return Backend(); }
 
+bool WindowLayerStarted() { return WindowLayer().backend != nullptr; }
+
+void PlatformPutClipboardText(const char* text, size_t length) {
+  if (!WindowLayer().backend || !text || length == 0) return;
+  WindowLayer().backend->PutClipboardText(std::string(text, length));
+}
+
 LiveSet<PlatformWindow>& LivePlatformWindows() {
   static LiveSet<PlatformWindow> windows;
   return windows;

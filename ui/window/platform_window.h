@@ -119,6 +119,12 @@ LiveSet<PlatformWindow>& LivePlatformWindows();
 void StartWindowLayer(ScreenBackend& backend);
 void StopWindowLayer();
 ScreenBackend& CurrentBackend();
+// Whether a screen is there: false before StartWindowLayer and after StopWindowLayer.
+bool WindowLayerStarted();
+
+// Puts text (Windows-1252, carriage returns between lines) on the screen's clipboard;
+// nothing without a screen or for length 0.
+void PlatformPutClipboardText(const char* text, size_t length);
 
 // Windows. Every operation raises ErrInvalidValue for null and ErrInvalidObject for
 // a platform window that is gone.

@@ -95,6 +95,9 @@ class ScreenBackend {
   virtual void SetPointerShape(uint32_t number) = 0;
   virtual uint32_t Now() = 0;
   virtual uint32_t DoubleClickTime() = 0;
+  // The clipboard's text, Windows-1252 with carriage returns between lines; the
+  // backend converts it for the window system. A screen without one drops it.
+  virtual void PutClipboardText(const std::string& text) { (void)text; }
 };
 
 }  // namespace tandrel

@@ -114,12 +114,12 @@ inline const std::array<ViewClass, 11>& StandInClasses() {
 
 #undef TANDREL_STAND_IN
 
-// Registers the stand-ins. Returns false when a code is already taken by a real
-// class, which the build tests cannot then treat as a stand-in.
+// Puts the stand-ins in front of the real controls of their codes. Returns false
+// when one of them is still not what a lookup finds.
 inline bool RegisterStandIns() {
   bool all = true;
   for (const ViewClass& viewClass : StandInClasses()) {
-    RegisterViewClass(&viewClass);
+    StandInViewClass(&viewClass);
     if (LookupViewClass(viewClass.code) != &viewClass) all = false;
   }
   return all;

@@ -66,7 +66,7 @@ class TemplateBuilderTest : public testing::ScreenTest {
   }
   ~TemplateBuilderTest() override { ClearRegisteredViewClasses(); }
   void SetUp() override {
-    ASSERT_TRUE(standIns_) << "a real control now has a stand-in's code: build these tests on the real control";
+    ASSERT_TRUE(standIns_) << "a stand-in is not found under its code";
   }
 
   ContainerView& RootOf(Window& window) { return static_cast<ContainerView&>(*window.root); }

@@ -53,6 +53,7 @@ class MemoryScreen final : public ScreenBackend {
   void SetPointerShape(uint32_t number) override { pointerShape_ = number; }
   uint32_t Now() override { return now_; }
   uint32_t DoubleClickTime() override { return 500; }
+  void PutClipboardText(const std::string& text) override { clipboard_ = text; }
 
   // Setting up.
   void SetWorkArea(const Rect& area) { workArea_ = area; }
@@ -91,6 +92,8 @@ class MemoryScreen final : public ScreenBackend {
   uint64_t PixelsCopied() const;
   void ClearCopies() { copies_.clear(); }
   const std::vector<BackendWindowId>& Stacking() const { return stacking_; }
+  // The text last put on the clipboard.
+  const std::string& ClipboardText() const { return clipboard_; }
 
  private:
   void Post(BackendEvent event);
@@ -116,6 +119,7 @@ class MemoryScreen final : public ScreenBackend {
   std::deque<BackendEvent> queue_;
   bool delivering_ = false;
   std::vector<Copy> copies_;
+  std::string clipboard_;
 };
 
 }  // namespace tandrel

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/error.h"
+#include "ui/platform/clipboard.h"
 #include "ui/window/drag_data.h"
 #include "ui/platform/sdl/sdl_display.h"
 #include "ui/platform/tray.h"
@@ -498,5 +499,8 @@ void SdlScreen::PumpRoute() {
     Deliver(event);
   }
 }
+
+// Program text (Windows-1252, returns for line ends) onto the system clipboard.
+void SdlScreen::PutClipboardText(const std::string& text) { ClipboardPutText(text.data(), text.size()); }
 
 }  // namespace tandrel
