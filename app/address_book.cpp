@@ -13,11 +13,11 @@ int CompareNames(const PString& a, const PString& b) {
 
 }  // namespace
 
-AddressBookItem* AddressBook::FindItemByIncomingLogin(const char* text, size_t length) const {
-  if (!text || length == 0) return nullptr;
+AddressBookItem* AddressBook::FindItemByIncomingLogin(std::string_view login) const {
+  if (login.empty()) return nullptr;
   for (const ItemPointer& item : items) {
-    const PString& login = item->incomingLogin;
-    if (EqualText(login.Chars(), login.Length(), text, length, true)) return item.get();
+    const PString& own = item->incomingLogin;
+    if (EqualText(own.Chars(), own.Length(), login.data(), login.size(), true)) return item.get();
   }
   return nullptr;
 }

@@ -34,7 +34,7 @@ class AddressBook {
   // The first item, in list order, whose incoming login equals the text ignoring
   // case. An empty text finds nothing: an item without an incoming login admits no
   // one by it.
-  AddressBookItem* FindItemByIncomingLogin(const char* text, size_t length) const;
+  AddressBookItem* FindItemByIncomingLogin(std::string_view login) const;
   AddressBookItem* FindItemByIdentifier(uint32_t identifier) const;
   ptrdiff_t PositionOf(const AddressBookItem* item) const;
 

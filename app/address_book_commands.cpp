@@ -20,14 +20,15 @@ namespace {
 PString CutText(const std::string& text) { return PString::From(text); }
 
 void RemoveEditor(Application& app, ItemEditor& editor) {
-  std::erase_if(app.itemEditors, [&](const std::unique_ptr<ItemEditor>& open) { return open.get() == &editor; });
+  std::erase_if(app.windows.itemEditors,
+                [&](const std::unique_ptr<ItemEditor>& open) { return open.get() == &editor; });
 }
 
 ItemEditor& AddEditor(Application& app, const char* title) {
   auto editor = std::make_unique<ItemEditor>();
   editor->title = PString::From(title);
-  app.itemEditors.push_back(std::move(editor));
-  return *app.itemEditors.back();
+  app.windows.itemEditors.push_back(std::move(editor));
+  return *app.windows.itemEditors.back();
 }
 
 std::string Text(const PString& text) { return std::string(text.View()); }
@@ -73,8 +74,7 @@ void CallAddressBookEntry(Application& app, size_t position) {
     OpenConnectDialogForItem(app, position);
     return;
   }
-  PlaceCall(app, "", 0, item->address.Chars(), item->address.Length(), item->outgoingLogin.Chars(),
-            item->outgoingLogin.Length(), item->key);
+  PlaceCall(app, "", item->address.View(), item->outgoingLogin.View(), item->key);
 }
 
 ItemEditor& OpenNewItemEditor(Application& app) { return AddEditor(app, "New Address Book Item"); }
@@ -98,12 +98,12 @@ ItemEditor* OpenItemEditor(Application& app, size_t row) {
 void OpenConnectDialogForItem(Application& app, size_t row) {
   const AddressBookItem* item = app.addressBook.At(row);
   if (!item) return;
-  app.connectDialogFields.reset();
+  app.windows.connectDialogFields.reset();
   auto dialog = std::make_unique<ConnectDialogFields>();
   dialog->address = Text(item->address);
   dialog->login = Text(item->outgoingLogin);
   if (item->outgoingLogin.Length() > 0) dialog->password.KeepKey(item->key);
-  app.connectDialogFields = std::move(dialog);
+  app.windows.connectDialogFields = std::move(dialog);
 }
 
 void DeleteItemAt(Application& app, size_t row) {
@@ -117,10 +117,10 @@ bool SaveItemEditor(Application& app, ItemEditor& editor) {
     SoundBeep();
     return false;
   }
-  PString address = FirstWordOfAddress(editor.address.data(), editor.address.size());
+  PString address = FirstWordOfAddress(editor.address);
   PString incoming = CutText(editor.incomingLogin);
   if (incoming.Length() > 0) {
-    const AddressBookItem* holder = app.addressBook.FindItemByIncomingLogin(incoming.Chars(), incoming.Length());
+    const AddressBookItem* holder = app.addressBook.FindItemByIncomingLogin(incoming.View());
     if (holder && holder->identifier != editor.identifier) {
       ShowDuplicateLoginAlert();
       return false;
@@ -156,12 +156,12 @@ void DeleteEditedItem(Application& app, ItemEditor& editor) {
 void CloseItemEditor(Application& app, ItemEditor& editor) { RemoveEditor(app, editor); }
 
 ItemEditor* FindItemEditor(Application& app, const ViewNotice& notice) {
-  for (const std::unique_ptr<ItemEditor>& editor : app.itemEditors) {
-    if (notice.window ? editor->window == notice.window : editor.get() == notice.view) return editor.get();
+  for (const std::unique_ptr<ItemEditor>& editor : app.windows.itemEditors) {
+    if (notice.window ? editor->window.get() == notice.window : editor.get() == notice.view) return editor.get();
   }
   return nullptr;
 }
 
-void RebuildConnectMenu(Application& app) { app.connectMenu = ConnectMenuLines(app.addressBook); }
+void RebuildConnectMenu(Application& app) { app.windows.connectMenu = ConnectMenuLines(app.addressBook); }
 
 }  // namespace tandrel

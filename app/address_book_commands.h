@@ -12,12 +12,12 @@
 
 #include "base/pstring.h"
 #include "net/login_key.h"
+#include "ui/window/window_life.h"
 
 namespace tandrel {
 
 struct Application;
 struct ViewNotice;
-struct Window;
 
 // A password field that may hold the stored password instead of typed text: marked,
 // it shows nothing and stands for the kept key until the user types in it. Both the
@@ -50,7 +50,7 @@ struct PasswordFieldState {
 // An open item editor: its fields' texts, the identifier of the item it edits (0 for
 // a new one) and its password field.
 struct ItemEditor {
-  Window* window = nullptr;  // the editor's window, once windows are made for it
+  WindowOwner<> window;  // the editor's window, once windows are made for it
   PString title;
   std::string name;
   std::string address;

@@ -27,7 +27,6 @@ AlertRequest Request(const char* title, const char* text, uint32_t icon, bool be
     request.title = titleText.Ref();
   }
   request.text = text;
-  request.textLength = std::strlen(text);
   request.icon = icon;
   request.beep = beep;
   return request;

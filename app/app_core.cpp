@@ -39,7 +39,7 @@ void QuitOnSignal() {
 // The listening socket's address as a peer would dial it, for the user to hand on.
 void CopyAddressToClipboard(Application& app) {
   uint8_t address[NetAddressSize] = {};
-  const size_t addressLength = SocketLocalAddress(app.listeningSocket, address, sizeof address);
+  const size_t addressLength = SocketLocalAddress(app.engine.listeningSocket.get(), address, sizeof address);
   char text[128];
   const size_t textLength = FormatNetAddress(address, addressLength, text, sizeof text - 1);
   ClipboardPutText(text, textLength);
@@ -47,18 +47,15 @@ void CopyAddressToClipboard(Application& app) {
 
 }  // namespace
 
-Application::Application() = default;
-// The program's record lives until the process ends; tests make and drop their own.
-Application::~Application() {
-  calls.clear();
-  SoundCloseInput(capture);
-  portMapper.reset();
-  SocketDestroy(listeningSocket);
-}
+// Out of line: the calls and the editors are complete here.
+AppEngine::AppEngine() = default;
+AppEngine::~AppEngine() = default;
+AppWindows::AppWindows() = default;
+AppWindows::~AppWindows() = default;
 
 Application* TheApplication() { return runningApplication; }
 
-void SaveAndStopLoop(Application& app) {
+void RequestQuit(Application& app) {
   try {
     SaveSettings(app);
   } catch (const SError&) {
@@ -67,31 +64,22 @@ void SaveAndStopLoop(Application& app) {
   SetLoopQuitFlag();
 }
 
-void RequestQuit(Application& app) {
-  app.quitting = true;
-  if (app.quitHandler)
-    app.quitHandler(app);
-  else
-    SetLoopQuitFlag();
-}
-
 void AppCreate(Application& app) {
   SocketLayerInit();
   SoundStartup();
   // Before any window and before the settings, whose appearance choice may replace it.
   InstallAppearanceLook();
-  app.quitHandler = SaveAndStopLoop;
-  app.connectionCounter = Random32();
+  app.engine.connectionCounter = Random32();
   RemoveStaleSaves();
   LoadSettings(app);
   RebuildConnectMenu(app);
   // The defaults are the record's own; loading the settings may change any of them.
-  if (app.name.Length() == 0) app.name = PString::From("unnamed");
+  if (app.settings.name.Length() == 0) app.settings.name = PString::From("unnamed");
 }
 
 void AppStart(Application& app) {
   try {
-    StartListening(app, static_cast<uint16_t>(app.port));
+    StartListening(app, static_cast<uint16_t>(app.settings.port));
   } catch (const SError& error) {
     // Another program holding the port is no reason not to run: calls can still go out.
     if (error.code != ErrNetAddressInUse) throw;
@@ -99,10 +87,10 @@ void AppStart(Application& app) {
   }
   // Posted, so it runs once the windows of the start are up; with no tray on the
   // desktop they stay shown. A program still to be named keeps its name dialog up.
-  if (app.shid && app.name.View() != "unnamed") PlatformRequestTray(true);
-  if (app.upnp) {
+  if (app.settings.shid && app.settings.name.View() != "unnamed") PlatformRequestTray(true);
+  if (app.settings.upnp) {
     StartPortMapping(app);
-  } else if (!app.upnpOfferAnswered) {
+  } else if (!app.settings.upnpOfferAnswered) {
     ShowUpnpOfferAlert();
   }
 }
@@ -125,7 +113,8 @@ void HandleCommand(Application& app, const ViewNotice& notice) {
       if (NoticeRow(notice.argument2, &row)) CallAddressBookEntry(app, row);
       break;
     case CmdCallDisconnect:
-      if (NoticeRow(notice.argument, &row) && row < app.calls.size()) CloseCall(app, app.calls[row].get());
+      if (NoticeRow(notice.argument, &row) && row < app.engine.calls.size())
+        CloseCall(app, app.engine.calls[row].get());
       break;
     case CmdStartRecording:
       StartCapture(app);
@@ -167,10 +156,10 @@ void HandleCommand(Application& app, const ViewNotice& notice) {
       if (ItemEditor* editor = FindItemEditor(app, notice)) CloseItemEditor(app, *editor);
       break;
     case CmdSilenceSensitivity:
-      app.silence = static_cast<uint32_t>(notice.argument2);
+      app.settings.silence = static_cast<uint32_t>(notice.argument2);
       break;
     case CmdCopyAddress:
-      if (!app.listeningSocket) {
+      if (!app.engine.listeningSocket) {
         ShowAddressInUseAlert();
         break;
       }
@@ -199,19 +188,19 @@ void HandleCommand(Application& app, const ViewNotice& notice) {
       RequestQuit(app);
       break;
     case CmdUpnpConfigure:
-      app.upnpOfferAnswered = true;
-      app.upnp = true;
+      app.settings.upnpOfferAnswered = true;
+      app.settings.upnp = true;
       StartPortMapping(app);
       break;
     case CmdUpnpNoThanks:
-      app.upnpOfferAnswered = true;
-      app.upnp = false;
+      app.settings.upnpOfferAnswered = true;
+      app.settings.upnp = false;
       break;
     case CmdShowUpnpJournal:
       ShowUpnpJournal(app);
       break;
     case CmdLanWarningDontShow:
-      app.noLanWarning = true;
+      app.settings.noLanWarning = true;
       break;
     default:
       // Every other number is ignored.
@@ -240,7 +229,8 @@ int ProgramMain() {
   } catch (SError& error) {
     ShowFatalError(&error, nullptr);
   } catch (...) {
-    ShowFatalError(nullptr, PString::From("Tandrel could not start.").Ref());
+    const PString text = PString::From("Tandrel could not start.");
+    ShowFatalError(nullptr, text);
   }
   RunMessageLoop();
   RunExitRoutine(0);

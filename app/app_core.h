@@ -15,10 +15,10 @@ void AppCreate(Application& app);
 // Shows the first window, opens the listening socket, starts UPnP.
 void AppStart(Application& app);
 
-// Sets the quitting flag and runs the quit handler (save, then stop the loop).
+// The one way to quit: saves the settings (a failure changes nothing) and sets the
+// loop's quit flag, which is the quitting state; the loop ends after the current
+// message.
 void RequestQuit(Application& app);
-// The quit handler installed at start-up.
-void SaveAndStopLoop(Application& app);
 
 // The application command handler: dispatches on the notice's command number;
 // numbers it does not know are ignored.

@@ -14,8 +14,6 @@
 #include "base/char_class.h"
 #include "base/error_report.h"
 #include "base/timer.h"
-#include "net/net_address.h"
-#include "net/random_pool.h"
 #include "net/txp_message.h"
 #include "sound/builtin_sounds.h"
 #include "sound/sound_output.h"
@@ -25,34 +23,10 @@ namespace tandrel {
 
 namespace {
 
-void ReceiveUserName(Call& call, const uint8_t* payload, size_t length) {
-  if (auto name = ParseUserName(payload, length)) SetCallName(call.name, *name);
-}
-
-void DispatchMessage(Application& app, Call& call, uint32_t type, const uint8_t* payload, size_t length) {
-  switch (type) {
-    case UserNameMessage:
-      ReceiveUserName(call, payload, length);
-      break;
-    case AudioFormatMessage:
-      ReceiveAudioFormat(app, call, payload, length);
-      break;
-    case SoundPacketMessage:
-      ReceiveSoundPacket(app, call, payload, length);
-      break;
-    case ChatMessage:
-      ReceiveChat(app, call, payload, length);
-      break;
-    default:
-      // Types this copy does not speak are taken and dropped unread.
-      break;
-  }
-}
-
 // The ring announces a call that came in; one placed from here needs none.
 void PlayRing(const Application& app) {
-  if (app.ring != BuiltinSoundTelephone && app.ring != BuiltinSoundCowbell) return;
-  std::span<const uint8_t> image = BuiltinSoundImage(app.ring);
+  if (app.settings.ring != BuiltinSoundTelephone && app.settings.ring != BuiltinSoundCowbell) return;
+  std::span<const uint8_t> image = BuiltinSoundImage(app.settings.ring);
   try {
     SoundPlayImage(image.data(), image.size(), 0);
   } catch (const SError&) {
@@ -66,33 +40,38 @@ void PlayRing(const Application& app) {
 void HandshakeTimedOut(void* context, Timer*) {
   Call& call = *static_cast<Call*>(context);
   if (call.becameReady) return;
-  bool reported = TxpState(call.transport) == TxpDead;
+  bool news = CallTimeoutIsReported(call);
   CloseCall(*call.app, &call);
-  if (!reported) RaiseError(ErrNetTimedOut);
+  if (news) RaiseError(ErrNetTimedOut);
 }
 
 void StartHandshakeTimer(Call& call) {
-  call.handshakeTimer = TimerStart(HandshakeTimedOut, &call, call.app->handshakeTimeoutMs, false);
+  call.handshakeTimer.reset(TimerStart(HandshakeTimedOut, &call, call.app->settings.handshakeTimeoutMs, false));
 }
 
-void CallBecameReady(Application& app, Call& call) {
-  call.becameReady = true;
-  TimerDestroy(call.handshakeTimer);
-  call.handshakeTimer = nullptr;
-  if (!call.outgoing) PlayRing(app);
-  SendUserName(app, call);
-  SendAudioFormat(app, call);
-  AutoRecordCheck(app);
-}
+// What the call does with its link's news.
+class CallEvents final : public CallLinkEvents {
+ public:
+  CallEvents(Application& app, Call& call) : app_(app), call_(call) {}
+
+  void LinkReady() override {
+    call_.handshakeTimer.reset();
+    if (!call_.outgoing) PlayRing(app_);
+    SendUserName(app_, call_);
+    SendAudioFormat(app_, call_);
+    AutoRecordCheck(app_);
+  }
+  void LinkUserName(std::string_view name) override { SetCallName(call_.name, name); }
+  void LinkAudioFormat(std::span<const uint8_t> payload) override { ReceiveAudioFormat(app_, call_, payload); }
+  void LinkSoundPacket(std::span<const uint8_t> payload) override { ReceiveSoundPacket(app_, call_, payload); }
+  void LinkChat(std::span<const uint8_t> payload) override { ReceiveChat(app_, call_, payload); }
+
+ private:
+  Application& app_;
+  Call& call_;
+};
 
 }  // namespace
-
-Call::~Call() {
-  TimerDestroy(handshakeTimer);
-  SoundCloseOutput(output);
-  TxpDestroy(transport);
-  SocketDestroy(socket);
-}
 
 void SetCallName(PString& name, std::string_view first, std::string_view second) {
   name = PString::From(first);
@@ -100,9 +79,10 @@ void SetCallName(PString& name, std::string_view first, std::string_view second)
   if (name.Length() > CallNameMax) name.bytes[0] = CallNameMax;
 }
 
-bool CallIsReady(const Call& call) { return call.transport && TxpState(call.transport) == TxpOpen; }
+bool CallIsReady(const Call& call) { return CallLinkIsReady(call); }
 
-PString FirstWordOfAddress(const char* text, size_t length) {
+PString FirstWordOfAddress(std::string_view text) {
+  const size_t length = text.size();
   size_t start = 0;
   while (start < length && IsWhiteSpace(static_cast<uint8_t>(text[start]))) ++start;
   PString word;
@@ -125,42 +105,30 @@ bool LooksLikeLanAddress(const PString& address) {
   return (text.size() >= 8 && text.starts_with("192.168.")) || (text.size() >= 3 && text.starts_with("10."));
 }
 
-Call* PlaceCall(Application& app, const char* display, size_t displayLength, const char* address,
-                size_t addressLength, const char* login, size_t loginLength, const LoginKey& key) {
-  PString target = FirstWordOfAddress(address ? address : "", address ? addressLength : 0);
+Call* PlaceCall(Application& app, std::string_view display, std::string_view address, std::string_view login,
+                const LoginKey& key) {
+  PString target = FirstWordOfAddress(address);
   if (target.Length() == 0) RaiseError(ErrNetInvalidAddress);
-  if (!app.noLanWarning && LooksLikeLanAddress(target)) ShowLanWarningAlert();
+  if (!app.settings.noLanWarning && LooksLikeLanAddress(target)) ShowLanWarningAlert();
 
   auto call = std::make_unique<Call>(app);
   call->outgoing = true;
-  if (display && displayLength > 0)
-    SetCallName(call->name, "Connecting to ", std::string_view(display, displayLength));
+  if (!display.empty())
+    SetCallName(call->name, "Connecting to ", display);
   else
     SetCallName(call->name, "Connecting to ", target.View());
 
   target = DialText(target);
 
-  call->socket = SocketCreate(CallSocketHandler, call.get(), SocketTcp);
-  call->transport = TxpCreate(call->socket, CallProtocolId, CallProtocolVersion);
-  TxpSetMaxMessage(call->transport, CallMaxMessage);
-  TxpSetLogin(call->transport, login ? login : "", login ? loginLength : 0, key);
-  TxpStart(call->transport, true);
+  CallLinkDial(*call, CallSocketHandler, call.get(), target, login, key);
   StartHandshakeTimer(*call);
-  SocketConnect(call->socket, target.Chars(), target.Length(), true);
 
-  app.calls.push_back(std::move(call));
-  return app.calls.back().get();
+  app.engine.calls.push_back(std::move(call));
+  return app.engine.calls.back().get();
 }
 
 void StartListening(Application& app, uint16_t port) {
-  AsyncSocket* socket = SocketCreate(AcceptCalls, &app, SocketTcp);
-  try {
-    SocketListen(socket, port);
-  } catch (...) {
-    SocketDestroy(socket);
-    throw;
-  }
-  app.listeningSocket = socket;
+  app.engine.listeningSocket = CallListen(AcceptCalls, &app, port);
 }
 
 void AcceptCalls(void* context, AsyncSocket* listener, SocketEvent event) {
@@ -168,43 +136,19 @@ void AcceptCalls(void* context, AsyncSocket* listener, SocketEvent event) {
   Application& app = *static_cast<Application*>(context);
   for (;;) {
     auto call = std::make_unique<Call>(app);
-    uint32_t addressLength = sizeof call->peerAddress;
-    call->socket = SocketAccept(listener, CallSocketHandler, call.get(), call->peerAddress, &addressLength);
-    if (!call->socket) return;
+    if (!CallLinkAccept(*call, listener, CallSocketHandler, call.get(), app.engine.connectionCounter, LoginCheck,
+                        call.get()))
+      return;
     char text[64];
-    size_t length = FormatNetAddress(call->peerAddress, NetAddressSize, text, sizeof text);
-    SetCallName(call->name, std::string_view(text, length));
-    call->transport = TxpCreate(call->socket, CallProtocolId, CallProtocolVersion);
-    ++app.connectionCounter;
-    uint32_t first = Random32();
-    uint32_t second = Random32();
-    TxpSetChallenge(call->transport, first, second, app.connectionCounter);
-    TxpSetLoginCallback(call->transport, LoginCheck, call.get());
-    TxpSetMaxMessage(call->transport, CallMaxMessage);
-    TxpStart(call->transport, false);
+    SetCallName(call->name, CallLinkAddressText(*call, text));
     StartHandshakeTimer(*call);
-    app.calls.push_back(std::move(call));
+    app.engine.calls.push_back(std::move(call));
   }
-}
-
-bool MatchIncomingLogin(const AddressBook& book, bool guests, TxpConnection* transport, const uint8_t* peerName,
-                        LoginKey* key) {
-  size_t length = peerName ? peerName[0] : 0;
-  if (length > 0) {
-    const AddressBookItem* item = book.FindItemByIncomingLogin(reinterpret_cast<const char*>(peerName + 1), length);
-    if (!item) return false;
-    *key = item->key;
-    return true;
-  }
-  if (!guests) return false;
-  TxpSetPeerName(transport, "guest", 5);
-  *key = GuestKey;
-  return true;
 }
 
 bool LoginCheck(void* context, const uint8_t* peerName, uint32_t, LoginKey* key) {
   Call& call = *static_cast<Call*>(context);
-  return MatchIncomingLogin(call.app->addressBook, call.app->gest, call.transport, peerName, key);
+  return MatchIncomingLogin(call.app->addressBook, call.app->settings.gest, call.transport.get(), peerName, key);
 }
 
 void CallSocketHandler(void* context, AsyncSocket* socket, SocketEvent) {
@@ -212,35 +156,11 @@ void CallSocketHandler(void* context, AsyncSocket* socket, SocketEvent) {
   Application& app = *call.app;
   ErrorCode reason = SocketCloseReason(socket);
   if (reason == 0) {
-    TxpStep(call.transport);
-    uint32_t status = TxpReadStatus(call.transport);
-    if ((status & TxpReady) && (status >> 16 & TxpReady)) CallBecameReady(app, call);
-    size_t length;
-    uint32_t type;
-    bool reply;
-    // The messages behind one whose handling fails are already read from the socket:
-    // no later event would bring them back, so they are handled all the same, and the
-    // first failure is raised once they are through.
-    std::exception_ptr failure;
-    while (const uint8_t* payload = TxpReceive(call.transport, &length, &type, nullptr, &reply)) {
-      if (!reply) {
-        try {
-          DispatchMessage(app, call, type, payload, length);
-        } catch (...) {
-          if (!failure) failure = std::current_exception();
-        }
-      }
-      TxpRelease(call.transport);
-    }
-    if (failure) std::rethrow_exception(failure);
+    CallEvents events(app, call);
+    CallLinkStep(call, events);
     return;
   }
-  // A hang-up is no news once the call was up, nor for a caller we never asked for.
-  // A transport that failed has raised its own error already (a refused login, a
-  // protocol fault): its abort is not shown a second time.
-  bool ordinaryEnd = reason == ErrNetRemoteClosed || reason == ErrNetLocalClosed;
-  bool transportReported = (TxpReadStatus(call.transport) & TxpClosed) != 0;
-  if (!transportReported && (!ordinaryEnd || (!call.becameReady && call.outgoing))) {
+  if (CallCloseIsReported(call, reason)) {
     SError error{reason, nullptr, 0, 0, 0};
     ShowError(&error);
   }
@@ -248,29 +168,25 @@ void CallSocketHandler(void* context, AsyncSocket* socket, SocketEvent) {
 }
 
 void CloseCall(Application& app, Call* call) {
-  auto found = std::find_if(app.calls.begin(), app.calls.end(),
+  auto found = std::find_if(app.engine.calls.begin(), app.engine.calls.end(),
                             [call](const std::unique_ptr<Call>& entry) { return entry.get() == call; });
-  if (found == app.calls.end()) return;
+  if (found == app.engine.calls.end()) return;
   std::unique_ptr<Call> closing = std::move(*found);
-  app.calls.erase(found);
+  app.engine.calls.erase(found);
   closing.reset();
   AutoRecordCheck(app);
 }
 
-void BroadcastMessage(Application& app, uint32_t type, const void* payload, size_t length) {
-  for (const std::unique_ptr<Call>& call : app.calls) {
-    if (!CallIsReady(*call)) continue;
-    try {
-      TxpSend(call->transport, type, 0, payload, length);
-    } catch (const SError&) {
-      // A call whose socket closed or filled up misses this one; its close event ends it.
-    }
+void BroadcastMessage(Application& app, uint32_t type, std::span<const uint8_t> payload) {
+  for (const std::unique_ptr<Call>& call : app.engine.calls) {
+    // A call whose socket closed or filled up misses this one; its close event ends it.
+    if (CallIsReady(*call)) CallLinkSend(*call, type, payload);
   }
 }
 
 void SendUserName(Application& app, Call& call) {
-  std::vector<uint8_t> payload = BuildUserName(app.name.View());
-  TxpSend(call.transport, UserNameMessage, 0, payload.data(), payload.size());
+  std::vector<uint8_t> payload = BuildUserName(app.settings.name.View());
+  TxpSend(call.transport.get(), UserNameMessage, 0, payload.data(), payload.size());
 }
 
 }  // namespace tandrel

@@ -15,7 +15,9 @@ std::vector<uint8_t> BuildUserName(std::string_view name) {
   return payload;
 }
 
-std::optional<std::string_view> ParseUserName(const uint8_t* payload, size_t length) {
+std::optional<std::string_view> ParseUserName(std::span<const uint8_t> message) {
+  const uint8_t* payload = message.data();
+  const size_t length = message.size();
   if (!payload || length < UserNameHeaderSize) return std::nullopt;
   size_t claimed = payload[10];
   if (length < UserNameHeaderSize + claimed) return std::nullopt;
@@ -32,8 +34,9 @@ void WriteAudioFormat(const AudioFormat& format, uint8_t* place) {
   place[15] = format.bits;
 }
 
-std::optional<AudioFormat> ParseAudioFormat(const uint8_t* payload, size_t length) {
-  if (!payload || length < AudioFormatSize) return std::nullopt;
+std::optional<AudioFormat> ParseAudioFormat(std::span<const uint8_t> message) {
+  const uint8_t* payload = message.data();
+  if (!payload || message.size() < AudioFormatSize) return std::nullopt;
   AudioFormat format;
   format.rate = ReadU32BE(payload + 4);
   format.codec = ReadU32BE(payload + 8);
@@ -51,7 +54,9 @@ std::vector<uint8_t> BuildChat(std::string_view text, bool action) {
   return payload;
 }
 
-std::optional<ChatLine> ParseChat(const uint8_t* payload, size_t length) {
+std::optional<ChatLine> ParseChat(std::span<const uint8_t> message) {
+  const uint8_t* payload = message.data();
+  const size_t length = message.size();
   if (!payload || length < ChatHeaderSize + 1) return std::nullopt;
   ChatLine line;
   line.action = (ReadU16BE(payload) & ChatFlagAction) != 0;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -31,7 +32,7 @@ constexpr uint32_t AudioCodecAdpcm = 0x41445043;
 std::vector<uint8_t> BuildUserName(std::string_view name);
 // The name a message carries, cut to 63; none when the message is shorter than its
 // header or than the length it claims.
-std::optional<std::string_view> ParseUserName(const uint8_t* payload, size_t length);
+std::optional<std::string_view> ParseUserName(std::span<const uint8_t> payload);
 
 struct AudioFormat {
   uint32_t rate = 0;
@@ -43,7 +44,7 @@ struct AudioFormat {
 
 void WriteAudioFormat(const AudioFormat& format, uint8_t* place);
 // None for a message shorter than 16 bytes.
-std::optional<AudioFormat> ParseAudioFormat(const uint8_t* payload, size_t length);
+std::optional<AudioFormat> ParseAudioFormat(std::span<const uint8_t> payload);
 
 struct ChatLine {
   bool action = false;
@@ -53,6 +54,6 @@ struct ChatLine {
 // The text is cut to 2044 bytes.
 std::vector<uint8_t> BuildChat(std::string_view text, bool action);
 // None for a message of fewer than 5 bytes (an empty line is never sent).
-std::optional<ChatLine> ParseChat(const uint8_t* payload, size_t length);
+std::optional<ChatLine> ParseChat(std::span<const uint8_t> payload);
 
 }  // namespace tandrel

@@ -39,8 +39,8 @@ bool StartsWithActionPrefix(std::string_view input) {
          IsLetter(input[2], 'e') && input[3] == ' ';
 }
 
-size_t BuildChatEntry(std::string_view senderName, const char* text, size_t length, uint16_t flags,
-                      bool firstEntry, char* out) {
+size_t BuildChatEntry(std::string_view senderName, std::string_view text, uint16_t flags, bool firstEntry, char* out) {
+  size_t length = text.size();
   std::string prefix = (flags & ChatFlagAction) ? "\r *** " + std::string(senderName) + " "
                                                 : "\r <" + std::string(senderName) + "> ";
   prefix.resize(std::min(prefix.size(), ChatEntryCapacity));
@@ -70,16 +70,15 @@ size_t BuildChatEntry(std::string_view senderName, const char* text, size_t leng
   return used;
 }
 
-void ShowChatLine(Application& app, std::string_view senderName, const char* text, size_t length,
-                  uint16_t flags) {
+void ShowChatLine(Application& app, std::string_view senderName, std::string_view text, uint16_t flags) {
   std::vector<char> entry(ChatEntryCapacity);
-  size_t used = BuildChatEntry(senderName, text, length, flags, app.chatTranscript.empty(), entry.data());
-  app.chatTranscript.append(entry.data(), used);
+  size_t used = BuildChatEntry(senderName, text, flags, app.windows.chatTranscript.empty(), entry.data());
+  app.windows.chatTranscript.append(entry.data(), used);
   PlayChatSound();
 }
 
 void SendChat(Application& app, bool action) {
-  std::string_view text = app.chatInput;
+  std::string_view text = app.windows.chatInput;
   if (StartsWithActionPrefix(text)) {
     action = true;
     text.remove_prefix(4);
@@ -88,19 +87,19 @@ void SendChat(Application& app, bool action) {
   if (text.empty()) return;
 
   std::vector<uint8_t> payload = BuildChat(text, action);
-  BroadcastMessage(app, ChatMessage, payload.data(), payload.size());
-  ShowChatLine(app, app.name.View(), text.data(), text.size(), action ? ChatFlagAction : 0);
-  app.chatInput.clear();
+  BroadcastMessage(app, ChatMessage, payload);
+  ShowChatLine(app, app.settings.name.View(), text, action ? ChatFlagAction : 0);
+  app.windows.chatInput.clear();
 }
 
-void ReceiveChat(Application& app, Call& call, const uint8_t* payload, size_t length) {
-  std::optional<ChatLine> line = ParseChat(payload, length);
+void ReceiveChat(Application& app, Call& call, std::span<const uint8_t> payload) {
+  std::optional<ChatLine> line = ParseChat(payload);
   if (!line) return;
-  ShowChatLine(app, call.name.View(), line->text.data(), line->text.size(), line->action ? ChatFlagAction : 0);
+  ShowChatLine(app, call.name.View(), line->text, line->action ? ChatFlagAction : 0);
 }
 
-void ClearChatInput(Application& app) { app.chatInput.clear(); }
+void ClearChatInput(Application& app) { app.windows.chatInput.clear(); }
 
-void ClearChatTranscript(Application& app) { app.chatTranscript.clear(); }
+void ClearChatTranscript(Application& app) { app.windows.chatTranscript.clear(); }
 
 }  // namespace tandrel

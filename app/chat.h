@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace tandrel {
@@ -29,20 +30,18 @@ void SendChat(Application& app, bool action);
 
 // A chat message from a call: shown with the call's name. Payloads shorter than 5
 // bytes (an empty text) are ignored.
-void ReceiveChat(Application& app, Call& call, const uint8_t* payload, size_t length);
+void ReceiveChat(Application& app, Call& call, std::span<const uint8_t> payload);
 
 // Appends one message to the transcript and plays the chat sound. flags is the
 // message's flag word (ChatFlagAction).
-void ShowChatLine(Application& app, std::string_view senderName, const char* text, size_t length,
-                  uint16_t flags);
+void ShowChatLine(Application& app, std::string_view senderName, std::string_view text, uint16_t flags);
 
 // The entry ShowChatLine appends: "\r <name> " (or "\r *** name " for an action)
 // before every line, trailing line breaks dropped, 0xA0 as a space, at most 100
 // lines, all within ChatEntryCapacity bytes; without the leading CR when it is the
 // first entry of the transcript. Writes into out (ChatEntryCapacity bytes) and returns
 // the length.
-size_t BuildChatEntry(std::string_view senderName, const char* text, size_t length, uint16_t flags,
-                      bool firstEntry, char* out);
+size_t BuildChatEntry(std::string_view senderName, std::string_view text, uint16_t flags, bool firstEntry, char* out);
 
 // Escape in the chat window (command 33) and Command+Backspace (command 34).
 void ClearChatInput(Application& app);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "ui/view/window.h"
+
 namespace tandrel {
 
 enum AppCommand : uint32_t {
@@ -64,14 +66,6 @@ enum AppCommand : uint32_t {
 
 // The modifier bit held with Control or a Windows key.
 constexpr uint16_t ModifierCommand = 0x20;
-
-// One entry of a shortcut table: the command, the unshifted key character and the
-// modifiers that must be held.
-struct Shortcut {
-  uint32_t command;
-  uint16_t key;
-  uint16_t modifiers;
-};
 
 // Active in every window of the program.
 inline constexpr Shortcut GlobalShortcuts[] = {

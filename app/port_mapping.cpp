@@ -14,47 +14,45 @@ namespace {
 constexpr size_t AddressTextMax = 127;
 
 void JournalToApplication(void* context, const char* text, size_t length) {
-  AppendJournalLine(*static_cast<Application*>(context), text, length);
+  AppendJournalLine(*static_cast<Application*>(context), std::string_view(text, text ? length : 0));
 }
 
 }  // namespace
 
 void StartPortMapping(Application& app) {
-  if (!app.listeningSocket) {
-    AppendJournalLine(app, JournalNotListening, std::char_traits<char>::length(JournalNotListening));
+  if (!app.engine.listeningSocket) {
+    AppendJournalLine(app, JournalNotListening);
     return;
   }
   uint8_t address[NetAddressSize] = {};
-  size_t addressLength = SocketLocalAddress(app.listeningSocket, address, sizeof address);
+  size_t addressLength = SocketLocalAddress(app.engine.listeningSocket.get(), address, sizeof address);
   char text[AddressTextMax + 1];
   size_t textLength = FormatNetAddress(address, addressLength < 4 ? addressLength : 4, text, AddressTextMax);
 
   PortMapper* mapper = PortMapperCreate();
-  app.portMapper.reset(mapper);
+  app.engine.portMapper.reset(mapper);
   PortMapperSetJournal(mapper, JournalToApplication, &app);
 
   PortMappingRequest request;
   request.protocol = PString::From("TCP");
   request.internalClient = PString::From(std::string_view(text, textLength));
   request.description = PString::From("Tandrel");
-  request.externalPort = app.port;
-  request.internalPort = app.port;
+  request.externalPort = app.settings.port;
+  request.internalPort = app.settings.port;
   request.leaseDuration = 0;
   request.enabled = 1;
   PortMapperStart(mapper, &request);
 }
 
-void AppendJournalLine(Application& app, const char* text, size_t length) {
-  if (text && length > 0) app.journal.append(text, length);
-}
+void AppendJournalLine(Application& app, std::string_view text) { app.windows.journalText.append(text); }
 
 void ShowUpnpJournal(Application& app, FILE* output) {
-  if (app.journal.empty()) {
+  if (app.windows.journalText.empty()) {
     ShowJournalEmptyAlert();
     return;
   }
   std::string shown = "UPnP journal:\n";
-  for (char ch : app.journal) shown.push_back(ch == '\r' ? '\n' : ch);
+  for (char ch : app.windows.journalText) shown.push_back(ch == '\r' ? '\n' : ch);
   std::fwrite(shown.data(), 1, shown.size(), output);
   std::fflush(output);
 }

@@ -20,7 +20,7 @@ inline constexpr const char* JournalNotListening = "Not accepting incoming calls
 void StartPortMapping(Application& app);
 
 // The mapper's journal callback: appends the line to the journal.
-void AppendJournalLine(Application& app, const char* text, size_t length);
+void AppendJournalLine(Application& app, std::string_view text);
 
 // Command 232: the alert "UPnP journal is empty." while no line has arrived, else the
 // journal, written to the output one line at a time until its window exists.

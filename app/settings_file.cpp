@@ -81,54 +81,55 @@ size_t RecordLength(const AddressBookItem& item) {
 }
 
 uint8_t SettingsFlags(const Application& app) {
-  return static_cast<uint8_t>((app.gest ? 0x01 : 0) | (app.tkon ? 0x02 : 0) | (app.vovr ? 0x04 : 0) |
-                              (app.upnp ? 0x08 : 0) | (app.upnpOfferAnswered ? 0x10 : 0) |
-                              (app.noLanWarning ? 0x20 : 0) | (app.shid ? 0x40 : 0) | (app.arec ? 0x80 : 0));
+  return static_cast<uint8_t>((app.settings.gest ? 0x01 : 0) | (app.settings.tkon ? 0x02 : 0) |
+                              (app.settings.vovr ? 0x04 : 0) | (app.settings.upnp ? 0x08 : 0) |
+                              (app.settings.upnpOfferAnswered ? 0x10 : 0) | (app.settings.noLanWarning ? 0x20 : 0) |
+                              (app.settings.shid ? 0x40 : 0) | (app.settings.arec ? 0x80 : 0));
 }
 
 void WriteSettingsSection(const Application& app, uint8_t* section) {
-  WriteFrame(section + MainFrameAt, app.mainFrame);
-  WriteFrame(section + BookFrameAt, app.addressBookFrame);
-  WriteFrame(section + ChatFrameAt, app.chatFrame);
-  section[OptionsAt] = app.r44d ? 1 : 0;
-  WriteU32BE(section + KeyModifiersAt, app.tkeyModifiers);
-  WriteU32BE(section + PortAt, app.port);
-  WriteU32BE(section + RateAt, app.rate);
-  WriteU16BE(section + SourceAt, app.recordingSource);
-  WriteU16BE(section + LatencyAt, static_cast<uint16_t>(app.latency));
-  WriteU16BE(section + SilenceAt, static_cast<uint16_t>(app.silence));
-  WriteU16BE(section + KeyCodeAt, app.tkeyCode);
-  section[RingAt] = app.ring;
+  WriteFrame(section + MainFrameAt, app.settings.mainFrame);
+  WriteFrame(section + BookFrameAt, app.settings.addressBookFrame);
+  WriteFrame(section + ChatFrameAt, app.settings.chatFrame);
+  section[OptionsAt] = app.settings.r44d ? 1 : 0;
+  WriteU32BE(section + KeyModifiersAt, app.settings.tkeyModifiers);
+  WriteU32BE(section + PortAt, app.settings.port);
+  WriteU32BE(section + RateAt, app.settings.rate);
+  WriteU16BE(section + SourceAt, app.settings.recordingSource);
+  WriteU16BE(section + LatencyAt, static_cast<uint16_t>(app.settings.latency));
+  WriteU16BE(section + SilenceAt, static_cast<uint16_t>(app.settings.silence));
+  WriteU16BE(section + KeyCodeAt, app.settings.tkeyCode);
+  section[RingAt] = app.settings.ring;
   section[FlagsAt] = SettingsFlags(app);
-  size_t nameLength = std::min(app.name.Length(), NameMax);
+  size_t nameLength = std::min(app.settings.name.Length(), NameMax);
   section[NameAt] = static_cast<uint8_t>(nameLength);
-  std::memcpy(section + NameAt + 1, app.name.Chars(), nameLength);
+  std::memcpy(section + NameAt + 1, app.settings.name.Chars(), nameLength);
 }
 
 void ReadSettingsSection(Application& app, const uint8_t* section) {
-  app.mainFrame = ReadFrame(section + MainFrameAt);
-  app.addressBookFrame = ReadFrame(section + BookFrameAt);
-  app.chatFrame = ReadFrame(section + ChatFrameAt);
-  app.r44d = (section[OptionsAt] & 1) != 0;
-  app.tkeyModifiers = ReadU32BE(section + KeyModifiersAt);
-  app.port = ReadU32BE(section + PortAt);
-  app.rate = ReadU32BE(section + RateAt);
-  app.recordingSource = ReadU16BE(section + SourceAt);
-  app.latency = ReadU16BE(section + LatencyAt);
-  app.silence = ReadU16BE(section + SilenceAt);
-  app.tkeyCode = ReadU16BE(section + KeyCodeAt);
-  app.ring = section[RingAt];
+  app.settings.mainFrame = ReadFrame(section + MainFrameAt);
+  app.settings.addressBookFrame = ReadFrame(section + BookFrameAt);
+  app.settings.chatFrame = ReadFrame(section + ChatFrameAt);
+  app.settings.r44d = (section[OptionsAt] & 1) != 0;
+  app.settings.tkeyModifiers = ReadU32BE(section + KeyModifiersAt);
+  app.settings.port = ReadU32BE(section + PortAt);
+  app.settings.rate = ReadU32BE(section + RateAt);
+  app.settings.recordingSource = ReadU16BE(section + SourceAt);
+  app.settings.latency = ReadU16BE(section + LatencyAt);
+  app.settings.silence = ReadU16BE(section + SilenceAt);
+  app.settings.tkeyCode = ReadU16BE(section + KeyCodeAt);
+  app.settings.ring = section[RingAt];
   uint8_t flags = section[FlagsAt];
-  app.gest = flags & 0x01;
-  app.tkon = flags & 0x02;
-  app.vovr = flags & 0x04;
-  app.upnp = flags & 0x08;
-  app.upnpOfferAnswered = flags & 0x10;
-  app.noLanWarning = flags & 0x20;
-  app.shid = flags & 0x40;
-  app.arec = flags & 0x80;
+  app.settings.gest = flags & 0x01;
+  app.settings.tkon = flags & 0x02;
+  app.settings.vovr = flags & 0x04;
+  app.settings.upnp = flags & 0x08;
+  app.settings.upnpOfferAnswered = flags & 0x10;
+  app.settings.noLanWarning = flags & 0x20;
+  app.settings.shid = flags & 0x40;
+  app.settings.arec = flags & 0x80;
   size_t nameLength = std::min<size_t>(section[NameAt], NameMax);
-  PStringSetChars(app.name.Ref(), reinterpret_cast<const char*>(section + NameAt + 1), nameLength);
+  PStringSetChars(app.settings.name.Ref(), reinterpret_cast<const char*>(section + NameAt + 1), nameLength);
 }
 
 // Walks the records; one cut short by the end of the section ends the list.

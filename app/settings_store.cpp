@@ -26,11 +26,6 @@ namespace {
 constexpr char SettingsFileName[] = "Tandrel.stg";
 constexpr uint32_t SettingsFileMode = 0600;
 
-struct ClosesFile {
-  void operator()(FileItem* item) const { FileClose(item); }
-};
-using OpenFile = std::unique_ptr<FileItem, ClosesFile>;
-
 PString TypeName(const PString& name) {
   PString type;
   type.bytes[0] = static_cast<uint8_t>(
@@ -62,13 +57,13 @@ long PidOfTemporaryName(std::string_view name) {
 // symbolic link (a dotfile manager keeps one), the file it leads to, written beside
 // it, so that the link stays a link.
 struct SaveTarget {
-  OpenFile folder;  // the target's folder, when it is not the program's
+  OwnedFile folder;  // the target's folder, when it is not the program's
   FileLocation location = FileLocationProgram;
   PString name = PString::From(SettingsFileName);
 };
 
 void FindSaveTarget(SaveTarget& target) {
-  OpenFile item;
+  OwnedFile item;
   try {
     item.reset(FileOpenItem(FileLocationProgram, nullptr, 0, target.name.Ref(), FileFlagRead));
   } catch (const SError&) {
@@ -86,7 +81,7 @@ void FindSaveTarget(SaveTarget& target) {
     RaiseError(ErrFsNoSuchFile);
   uint32_t kind = 0;
   PString targetName;
-  OpenFile file(FileOpenNativePath(resolved, FileFlagRead, targetName.bytes, &kind));
+  OwnedFile file(FileOpenNativePath(resolved, FileFlagRead, targetName.bytes, &kind));
   if (kind != FileKindFile) RaiseError(ErrFsNotFile);
   target.folder.reset(FileOpenNativePath(folder, FileFlagRead, nullptr, &kind));
   if (kind != FileKindFolder) RaiseError(ErrFsNoSuchFolder);
@@ -103,7 +98,7 @@ void SaveSettings(Application& app) {
   PString temporaryName = PString::From(TemporaryName(getpid()));
   PString type = TypeName(PString::From(SettingsFileName));
   try {
-    OpenFile file(FileCreate(target.location, nullptr, 0, temporaryName.Ref(), type.Ref(),
+    OwnedFile file(FileCreate(target.location, nullptr, 0, temporaryName.Ref(), type.Ref(),
                              FileFlagWrite | FileFlagReplace, SettingsFileMode));
     FileWriteAll(file.get(), MemBlockDuplicate(bytes.data(), bytes.size()), bytes.size());
     file.reset();
@@ -122,7 +117,7 @@ void RemoveStaleSaves() {
   MemBlock list;
   size_t size = 0;
   try {
-    OpenFile folder(FolderOpen(FileLocationProgram, nullptr, 0, nullptr, FileFlagRead));
+    OwnedFile folder(FolderOpen(FileLocationProgram, nullptr, 0, nullptr, FileFlagRead));
     list = FolderList(folder.get(), 0, &size);
   } catch (const SError&) {
     return;  // no folder yet: nothing to remove
@@ -148,7 +143,7 @@ void LoadSettings(Application& app) {
   PString name = PString::From(SettingsFileName);
   std::vector<uint8_t> appearance;
   try {
-    OpenFile file(FileOpen(FileLocationProgram, nullptr, 0, name.Ref(), FileFlagRead));
+    OwnedFile file(FileOpen(FileLocationProgram, nullptr, 0, name.Ref(), FileFlagRead));
     size_t length = SettingsReadLimit;
     MemBlock block = FileRead(file.get(), 0, &length, 0);
     if (!block) return;

@@ -34,7 +34,7 @@ PString ByteSizeText(uint64_t size) {
 // The sending window goes up, the local output opens and two chunks are fed ahead.
 // A failure stops the send (closing what was opened) and is raised.
 void StartSend(Application& app, uint32_t channels, uint32_t bits, const PString& name, const PString& size) {
-  SoundSendingState& sending = app.sending;
+  SoundSendingState& sending = app.engine.sending;
   sending.chunkSize = SoundSendChunkSize(channels, sending.rate, bits);
   sending.active = true;
   sending.windowShown = false;
@@ -42,7 +42,7 @@ void StartSend(Application& app, uint32_t channels, uint32_t bits, const PString
   sending.sizeText = size;
   try {
     sending.output.reset(
-        SoundOpenOutput(FeedSoundCallback, &app, app.outputDevice, channels, sending.rate, bits, 0, 0));
+        SoundOpenOutput(FeedSoundCallback, &app, app.settings.outputDevice, channels, sending.rate, bits, 0, 0));
     FeedSound(app);
     // A sound without sample data has already ended here.
     if (!sending.active) return;
@@ -57,7 +57,7 @@ void StartSend(Application& app, uint32_t channels, uint32_t bits, const PString
 
 }  // namespace
 
-bool IsSendingSound(const Application& app) { return app.sending.active; }
+bool IsSendingSound(const Application& app) { return app.engine.sending.active; }
 
 uint32_t SoundSendChunkSize(uint32_t channels, uint32_t rate, uint32_t bits) {
   uint32_t chunk = (bits / 8) * rate * 2 * channels;
@@ -67,7 +67,7 @@ uint32_t SoundSendChunkSize(uint32_t channels, uint32_t rate, uint32_t bits) {
 bool RaiseSendingOrChooser(Application& app) {
   // Bringing either window to the front is the window layer's; here it only keeps
   // a second sound from starting.
-  return IsSendingSound(app) || app.fileChooser != nullptr;
+  return IsSendingSound(app) || app.windows.fileChooser != nullptr;
 }
 
 SoundFileLayout ReadSoundFileLayout(FileItem* file) {
@@ -89,7 +89,7 @@ SoundFileLayout ReadSoundFileLayout(FileItem* file) {
   return layout;
 }
 
-void SendChosenFile(Application& app, SendingFile file, const PString& name) {
+void SendChosenFile(Application& app, OwnedFile file, const PString& name) {
   if (!file) return;
   // One sound at a time: the chooser cannot be opened while a sound is sent.
   if (IsSendingSound(app)) return;
@@ -106,7 +106,7 @@ void SendChosenFile(Application& app, SendingFile file, const PString& name) {
     RaiseErrorFlags(ErrDataFormat, nullptr, 0, ErrorFlagReported);
   }
 
-  SoundSendingState& sending = app.sending;
+  SoundSendingState& sending = app.engine.sending;
   sending.file = std::move(file);
   sending.position = layout.start;
   sending.end = layout.end;
@@ -122,12 +122,12 @@ void SendClipboardSound(Application& app, SoundImage image) {
     return;
   }
 
-  SoundSendingState& sending = app.sending;
+  SoundSendingState& sending = app.engine.sending;
   const uint32_t size = image.length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(image.length);
-  sending.clipboardCopy = std::move(image.data);
-  sending.clipboardLength = size;
+  sending.clipboardCopy = std::move(image);
+  sending.clipboardCopy.length = size;
   try {
-    const uint8_t* copy = sending.clipboardCopy.get();
+    const uint8_t* copy = sending.clipboardCopy.data.get();
     if (size < SoundHeaderFixedLength) RaiseError(ErrDataCorrupt);
     uint32_t channels = copy[SoundHeaderChannelsAt];
     uint32_t bits = copy[SoundHeaderBitsAt];
@@ -160,7 +160,7 @@ SoundBuffer ReadSoundChunk(FileItem* file, uint32_t position, size_t count, uint
 }
 
 void FeedSound(Application& app) {
-  SoundSendingState& sending = app.sending;
+  SoundSendingState& sending = app.engine.sending;
   if (!sending.active || !sending.output) return;
   size_t count = std::min<size_t>(sending.chunkSize, sending.end - sending.position);
   if (count == 0) {
@@ -181,7 +181,7 @@ void FeedSound(Application& app) {
   } else {
     // The pasted copy is canonical already.
     block = SoundAllocateBlock(count);
-    std::memcpy(block.data.get(), sending.clipboardCopy.get() + sending.position, count);
+    std::memcpy(block.data.get(), sending.clipboardCopy.data.get() + sending.position, count);
     block.length = count;
   }
 
@@ -196,12 +196,12 @@ void FeedSound(Application& app) {
 
 void FeedSoundCallback(void* context, SoundOutput* output, uint32_t event) {
   Application& app = *static_cast<Application*>(context);
-  if (event != EventSoundBlockDone || output != app.sending.output.get()) return;
+  if (event != EventSoundBlockDone || output != app.engine.sending.output.get()) return;
   FeedSound(app);
 }
 
 void StopSending(Application& app) {
-  SoundSendingState& sending = app.sending;
+  SoundSendingState& sending = app.engine.sending;
   sending.output.reset();
   sending.file.reset();
   sending.clipboardCopy.reset();
@@ -225,7 +225,7 @@ void CodeSoundPackets(const uint8_t* samples, size_t length, uint32_t channels, 
 void SendSoundToCalls(Application& app, const uint8_t* samples, size_t length, uint32_t channels,
                       uint32_t rate, uint32_t bits) {
   CodeSoundPackets(
-      samples, length, channels, rate, bits, app.rate,
+      samples, length, channels, rate, bits, app.settings.rate,
       [](void* context, const uint8_t* packet, size_t coded) {
         SendSoundPacket(*static_cast<Application*>(context), packet, coded);
       },

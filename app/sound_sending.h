@@ -19,9 +19,6 @@ namespace tandrel {
 struct FileItem;
 struct SoundOutput;
 
-// A file handed over for sending; closed when let go.
-using SendingFile = std::unique_ptr<FileItem, SendingFileCloser>;
-
 // Bytes read from a file to recognise its format.
 constexpr uint32_t SoundSendHeadBytes = 8192;
 // A chunk of two seconds smaller than this is doubled to four seconds.
@@ -60,7 +57,7 @@ bool RaiseSendingOrChooser(Application& app);
 // "Unknown Format" alert and raises ErrDataFormat flagged as reported; other
 // failures (reading, opening the output) are raised. On every failure the file and
 // whatever was opened are closed.
-void SendChosenFile(Application& app, SendingFile file, const PString& name);
+void SendChosenFile(Application& app, OwnedFile file, const PString& name);
 
 // Command 27 with the clipboard's sound (a normalized image with canonical samples;
 // an empty image when the clipboard holds none, which shows "Cannot Paste"). While a

@@ -31,7 +31,7 @@ constexpr uint32_t PrefillMaxMs = 500;
 constexpr uint32_t RoundUp32(uint32_t bytes) { return (bytes + 31) & ~uint32_t{31}; }
 
 // The main window's light shows the field, and redraws only when it changes.
-void SetStatusLight(Application& app, uint8_t state) { app.statusLight = state; }
+void SetStatusLight(Application& app, uint8_t state) { app.windows.statusLight = state; }
 
 // The output of a call only plays what it is given; its notices need no answer.
 void IgnoreOutputNotice(void*, SoundOutput*, uint32_t) {}
@@ -40,18 +40,17 @@ void IgnoreOutputNotice(void*, SoundOutput*, uint32_t) {}
 // The old one is gone first, so a failure leaves the call without an output. A rate
 // the program could not send itself is no rate: the call then plays nothing.
 void OpenCallOutput(Application& app, Call& call) {
-  SoundCloseOutput(call.output);
-  call.output = nullptr;
+  call.output.reset();
   if (!PeerRatePlayable(call.peerRate)) RaiseError(ErrInvalidValue);
-  call.output = SoundOpenOutput(IgnoreOutputNotice, &call, app.outputDevice, 1, call.peerRate, 16, 0,
-                                SoundOutputManySlots);
+  call.output.reset(SoundOpenOutput(IgnoreOutputNotice, &call, app.settings.outputDevice, 1, call.peerRate, 16, 0,
+                                    SoundOutputManySlots));
 }
 
 // A new rate from the peer: the call's output, while it plays, only changes how its
 // blocks are converted, so a peer changing rates never makes the program close and
 // open devices.
 void ChangeCallRate(Application& app, Call& call) {
-  if (call.output && PeerRatePlayable(call.peerRate) && SoundRestartOutput(call.output, call.peerRate)) return;
+  if (call.output && PeerRatePlayable(call.peerRate) && SoundRestartOutput(call.output.get(), call.peerRate)) return;
   OpenCallOutput(app, call);
 }
 
@@ -60,29 +59,29 @@ void QueuePrefill(Call& call) {
   SoundBuffer silence = SoundAllocateBlock(call.prefill);
   std::memset(silence.data.get(), 0, silence.length);
   // A cushion that does not fit changes nothing about the packet behind it.
-  (void)SoundQueue(call.output, std::move(silence));
+  (void)SoundQueue(call.output.get(), std::move(silence));
 }
 
 // Queues one packet behind the cushion an output that ran dry needs.
 ErrorCode QueuePacket(Call& call, const uint8_t* payload, size_t length) {
   // A packet may be a megabyte that decodes to four: without a bound on what waits,
   // a caller could make the program hold half a gigabyte per call in 128 slots.
-  if (SoundQueuedBytes(call.output) >= CallOutputQueueLimit) return ErrLimitExceeded;
-  if (!SoundIsPlaying(call.output)) QueuePrefill(call);
-  return SoundQueue(call.output, AdpcmDecodePacket(payload, length));
+  if (SoundQueuedBytes(call.output.get()) >= CallOutputQueueLimit) return ErrLimitExceeded;
+  if (!SoundIsPlaying(call.output.get())) QueuePrefill(call);
+  return SoundQueue(call.output.get(), AdpcmDecodePacket(payload, length));
 }
 
 void BroadcastAudioFormat(Application& app) {
   uint8_t format[AudioFormatSize];
   MakeAudioFormat(app, format);
-  BroadcastMessage(app, AudioFormatMessage, format, sizeof format);
+  BroadcastMessage(app, AudioFormatMessage, format);
 }
 
 // Restarts a running capture for a changed setting and tells the peers the new
 // format, also when the restart fails: they must never decode at a stale rate.
 void RestartAndAnnounce(Application& app) {
   try {
-    if (app.capture) StartCapture(app);
+    if (app.engine.capture) StartCapture(app);
   } catch (...) {
     BroadcastAudioFormat(app);
     throw;
@@ -91,7 +90,7 @@ void RestartAndAnnounce(Application& app) {
 }
 
 void ToggleRecording(Application& app) {
-  if (app.startRecordingShown)
+  if (app.windows.startRecordingShown)
     StartCapture(app);
   else
     StopCapture(app);
@@ -130,32 +129,25 @@ void StartCapture(Application& app) {
     return;
   }
   // A stored choice beyond the devices there are now takes the first one.
-  uint32_t index = app.recordingSource < inputs->count ? app.recordingSource : 0;
+  uint32_t index = app.settings.recordingSource < inputs->count ? app.settings.recordingSource : 0;
   uint32_t source = inputs->Entries()[index].identifier;
 
-  CaptureLayout layout = CaptureLayoutFor(app.rate, app.latency, app.r44d);
-  app.captureWorkBuffer.reset();
-  app.captureWorkSize = 0;
-  app.captureWorkBuffer = MemBlockAllocate(layout.workSize);
-  app.captureWorkSize = layout.workSize;
+  CaptureLayout layout = CaptureLayoutFor(app.settings.rate, app.settings.latency, app.settings.r44d);
+  app.engine.captureWork.data.reset();
+  app.engine.captureWork.length = 0;
+  app.engine.captureWork.data = MemBlockAllocate(layout.workSize);
+  app.engine.captureWork.length = layout.workSize;
 
-  SoundInput* input =
-      SoundOpenInput(CaptureBlockReady, &app, source, layout.blockBytes, 1, layout.captureRate, 16, 0);
-  try {
-    SoundStartInput(input);
-  } catch (...) {
-    SoundCloseInput(input);
-    throw;
-  }
-  app.capture = input;
-  app.startRecordingShown = false;
+  OwnedInput input(SoundOpenInput(CaptureBlockReady, &app, source, layout.blockBytes, 1, layout.captureRate, 16, 0));
+  SoundStartInput(input.get());
+  app.engine.capture = std::move(input);
+  app.windows.startRecordingShown = false;
   SetStatusLight(app, StatusLightQuiet);
 }
 
 void StopCapture(Application& app) {
-  SoundCloseInput(app.capture);
-  app.capture = nullptr;
-  app.startRecordingShown = true;
+  app.engine.capture.reset();
+  app.windows.startRecordingShown = true;
   SetStatusLight(app, StatusLightOff);
 }
 
@@ -163,7 +155,7 @@ void CaptureBlockReady(void* context, SoundInput* input, uint32_t) {
   Application& app = *static_cast<Application*>(context);
   // Blocks are taken one at a time; a block that ends the capture (its last call
   // gone) leaves the rest to the closed channel.
-  while (app.capture == input) {
+  while (app.engine.capture.get() == input) {
     bool more = false;
     SoundBuffer block = SoundNextBlock(input, &more);
     if (!block.data) return;
@@ -174,72 +166,63 @@ void CaptureBlockReady(void* context, SoundInput* input, uint32_t) {
 
 bool PushToTalkAllows(Application& app, bool keyDown, uint32_t heldModifiers) {
   if (heldModifiers & (HeldControl | HeldWindows)) heldModifiers |= HeldControlOrCommand;
-  bool pressed = keyDown && (heldModifiers & app.tkeyModifiers) == app.tkeyModifiers;
+  bool pressed = keyDown && (heldModifiers & app.settings.tkeyModifiers) == app.settings.tkeyModifiers;
   // The block that was being spoken when the key went up still goes out.
-  bool allowed = pressed || app.keyWasDown;
-  app.keyWasDown = pressed;
+  bool allowed = pressed || app.engine.keyWasDown;
+  app.engine.keyWasDown = pressed;
   return allowed;
 }
 
 void HandleCapturedBlock(Application& app, const uint8_t* block, size_t length) {
-  if (SoundLevel(block, length) < app.silence) {
+  if (SoundLevel(block, length) < app.settings.silence) {
     SetStatusLight(app, StatusLightQuiet);
     return;
   }
   SetStatusLight(app, StatusLightSound);
-  if (app.tkon) {
+  if (app.settings.tkon) {
     uint32_t held = 0;
-    bool down = PlatformKeyIsDown(app.tkeyCode, &held);
+    bool down = PlatformKeyIsDown(app.settings.tkeyCode, &held);
     if (!PushToTalkAllows(app, down, held)) return;
   }
   // A sound being sent has the calls to itself; the light still follows the voice.
-  if (app.sending.active) return;
+  if (app.engine.sending.active) return;
 
-  uint8_t* work = app.captureWorkBuffer.get();
+  uint8_t* work = app.engine.captureWork.data.get();
   const uint8_t* data = block;
   size_t bytes = length;
-  if (app.r44d && app.rate != VoiceHighCaptureRate) {
-    bytes = SoundResample(work, app.captureWorkSize, app.rate, block, length, VoiceHighCaptureRate);
+  if (app.settings.r44d && app.settings.rate != VoiceHighCaptureRate) {
+    bytes = SoundResample(work, app.engine.captureWork.length, app.settings.rate, block, length, VoiceHighCaptureRate);
     data = work;
   }
   // Coded in place when the data already is the work buffer: each byte is written
   // only after the samples it codes were read.
-  size_t coded = AdpcmEncodePacket(data, bytes, work, app.captureWorkSize);
+  size_t coded = AdpcmEncodePacket(data, bytes, work, app.engine.captureWork.length);
   SendSoundPacket(app, work, coded);
 }
 
 void SendSoundPacket(Application& app, const uint8_t* packet, size_t length) {
-  for (const std::unique_ptr<Call>& entry : app.calls) {
+  for (const std::unique_ptr<Call>& entry : app.engine.calls) {
     Call& call = *entry;
-    if (!CallIsReady(call)) continue;
-    // A peer that cannot keep up loses packets instead of gathering delay.
-    if (SocketQueuedBytes(call.socket) >= VoiceSendQueueLimit) continue;
-    try {
-      TxpSend(call.transport, SoundPacketMessage, 0, packet, length);
-    } catch (const SError&) {
-      // The socket has just closed (its close event ends the call) or has no room
-      // for one more send: this call misses the packet, the others still get it.
-      continue;
-    }
-    call.sent += length;
+    // A call that misses the packet leaves it to the others.
+    if (CallIsReady(call) && CallLinkSendSound(call, std::span(packet, length))) call.sent += length;
   }
 }
 
 void MakeAudioFormat(const Application& app, uint8_t* place) {
   AudioFormat format;
-  format.rate = app.rate;
-  format.latency = static_cast<uint16_t>(app.latency);
+  format.rate = app.settings.rate;
+  format.latency = static_cast<uint16_t>(app.settings.latency);
   WriteAudioFormat(format, place);
 }
 
 void SendAudioFormat(Application& app, Call& call) {
   uint8_t format[AudioFormatSize];
   MakeAudioFormat(app, format);
-  TxpSend(call.transport, AudioFormatMessage, 0, format, sizeof format);
+  TxpSend(call.transport.get(), AudioFormatMessage, 0, format, sizeof format);
 }
 
-void ReceiveAudioFormat(Application& app, Call& call, const uint8_t* payload, size_t length) {
-  std::optional<AudioFormat> format = ParseAudioFormat(payload, length);
+void ReceiveAudioFormat(Application& app, Call& call, std::span<const uint8_t> payload) {
+  std::optional<AudioFormat> format = ParseAudioFormat(payload);
   if (!format) return;
   // Only the rate and the latency matter: every copy sends 16-bit mono ADPCM.
   call.peerLatency = format->latency;
@@ -250,7 +233,9 @@ void ReceiveAudioFormat(Application& app, Call& call, const uint8_t* payload, si
   }
 }
 
-void ReceiveSoundPacket(Application& app, Call& call, const uint8_t* payload, size_t length) {
+void ReceiveSoundPacket(Application& app, Call& call, std::span<const uint8_t> packet) {
+  const uint8_t* payload = packet.data();
+  const size_t length = packet.size();
   if (!call.output || length == 0) return;
   call.received += length;
   ErrorCode result = QueuePacket(call, payload, length);
@@ -262,8 +247,7 @@ void ReceiveSoundPacket(Application& app, Call& call, const uint8_t* payload, si
     OpenCallOutput(app, call);
     result = QueuePacket(call, payload, length);
     if (result == ErrSoundOutput) {
-      SoundCloseOutput(call.output);
-      call.output = nullptr;
+      call.output.reset();
       return;
     }
   }
@@ -272,63 +256,63 @@ void ReceiveSoundPacket(Application& app, Call& call, const uint8_t* payload, si
 }
 
 void AutoRecordCheck(Application& app) {
-  if (!app.arec) return;
-  if (app.calls.empty()) {
-    if (app.capture) StopCapture(app);
-  } else if (!app.capture) {
+  if (!app.settings.arec) return;
+  if (app.engine.calls.empty()) {
+    if (app.engine.capture) StopCapture(app);
+  } else if (!app.engine.capture) {
     StartCapture(app);
   }
 }
 
 void SetRate(Application& app, uint32_t rate) {
-  if (rate == 0 || rate == app.rate) return;
-  app.rate = rate;
+  if (rate == 0 || rate == app.settings.rate) return;
+  app.settings.rate = rate;
   RestartAndAnnounce(app);
 }
 
 void SetLatency(Application& app, uint32_t latency) {
-  if (latency == 0 || latency == app.latency) return;
-  app.latency = latency;
+  if (latency == 0 || latency == app.settings.latency) return;
+  app.settings.latency = latency;
   RestartAndAnnounce(app);
 }
 
 void SetRecordingSource(Application& app, uint16_t index) {
-  app.recordingSource = index;
-  if (app.capture) StartCapture(app);
+  app.settings.recordingSource = index;
+  if (app.engine.capture) StartCapture(app);
 }
 
 void SetOutputDevice(Application& app, uint32_t device) {
-  app.outputDevice = device;
+  app.settings.outputDevice = device;
   // One call whose output cannot open must not keep the others on the old device:
-  // every call is moved, then the first failure is raised.
-  ErrorCode failure = 0;
-  for (const std::unique_ptr<Call>& call : app.calls) {
+  // every call is moved, then the first failure is raised as it was raised.
+  std::optional<SError> failure;
+  for (const std::unique_ptr<Call>& call : app.engine.calls) {
     if (call->peerRate == 0) continue;
     try {
       OpenCallOutput(app, *call);
     } catch (const SError& error) {
-      if (failure == 0) failure = error.code;
+      if (!failure) failure = error;
     }
   }
-  if (failure != 0) RaiseError(failure);
+  if (failure) throw *failure;
 }
 
 void SetCallVolume(Call& call, uint16_t volume) {
   if (!call.output) return;
-  SoundSetVolume(call.output, &volume, 1);
+  SoundSetVolume(call.output.get(), &volume, 1);
 }
 
 void RecordingKeyDown(Application& app, bool repeat, uint32_t time) {
   if (repeat) return;
-  app.spaceHeld = true;
-  app.spaceDownTime = time;
+  app.windows.spaceHeld = true;
+  app.windows.spaceDownTime = time;
   ToggleRecording(app);
 }
 
 void RecordingKeyUp(Application& app, uint32_t time) {
-  if (!app.spaceHeld) return;
-  app.spaceHeld = false;
-  if (time - app.spaceDownTime > SpaceHoldMs) ToggleRecording(app);
+  if (!app.windows.spaceHeld) return;
+  app.windows.spaceHeld = false;
+  if (time - app.windows.spaceDownTime > SpaceHoldMs) ToggleRecording(app);
 }
 
 }  // namespace tandrel

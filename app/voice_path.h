@@ -8,6 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+
+#include "app/call_link.h"
 
 namespace tandrel {
 
@@ -20,8 +23,6 @@ constexpr uint8_t StatusLightOff = 1;    // not recording
 constexpr uint8_t StatusLightQuiet = 2;  // recording, last block below the threshold
 constexpr uint8_t StatusLightSound = 4;  // the last block was above the threshold
 
-// A call whose send queue holds this much skips sound packets.
-constexpr size_t VoiceSendQueueLimit = 1048576;
 // A call's output holding this many bytes of decoded sound drops further packets,
 // as a full one does: minutes of sound at any rate a voice is sent at.
 constexpr size_t CallOutputQueueLimit = 8 << 20;
@@ -82,11 +83,11 @@ void SendAudioFormat(Application& app, Call& call);
 // sound dropped. A rate outside PeerRateMin..PeerRateMax leaves the call without an
 // output and raises ErrInvalidValue, as a rate of 0 does. Shorter than 16 bytes:
 // ignored.
-void ReceiveAudioFormat(Application& app, Call& call, const uint8_t* payload, size_t length);
+void ReceiveAudioFormat(Application& app, Call& call, std::span<const uint8_t> payload);
 // Message 201: decodes the packet onto the call's output. Ignored before the call
 // has an output. A full output drops the packet; an output whose device has gone is
 // reopened once on the selected device, and the packet played there.
-void ReceiveSoundPacket(Application& app, Call& call, const uint8_t* payload, size_t length);
+void ReceiveSoundPacket(Application& app, Call& call, std::span<const uint8_t> payload);
 
 // With `arec`: capture runs exactly while there are calls.
 void AutoRecordCheck(Application& app);

@@ -20,13 +20,12 @@ size_t FormatAlertLine(const AlertRequest& request, char* buffer, size_t capacit
   auto put = [&](char ch) {
     if (count < capacity) buffer[count++] = ch;
   };
-  if (request.title && request.title[0] != 0) {
-    for (size_t i = 1; i <= request.title[0]; ++i) put(static_cast<char>(request.title[i]));
+  if (!request.title.Empty()) {
+    for (char ch : request.title.View()) put(ch);
     put(':');
     put(' ');
   }
-  for (size_t i = 0; i < request.textLength && request.text; ++i) {
-    char ch = request.text[i];
+  for (char ch : request.text) {
     if (ch == '\r') {
       put(' ');
       put('/');

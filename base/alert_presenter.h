@@ -7,11 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
+
+#include "base/pstring.h"
 
 namespace tandrel {
 
 struct AlertButton {
-  const uint8_t* label = nullptr;  // PString, or null for no button
+  PStringRef label;  // empty for no button
   uint32_t command = 0;
   // A key that presses the button, matched as a Shortcut is: an unshifted
   // character, or a key code when keyModifiers has 0x4000.
@@ -20,9 +23,8 @@ struct AlertButton {
 };
 
 struct AlertRequest {
-  const uint8_t* title = nullptr;  // PString, or null for none
-  const char* text = nullptr;      // Windows-1252, CR separates lines
-  size_t textLength = 0;
+  PStringRef title;                // empty for none
+  std::string_view text;           // Windows-1252, CR separates lines
   uint32_t icon = 0;               // icon number of the appearance, 0 for none
   bool beep = false;
   AlertButton buttons[4];

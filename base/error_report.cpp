@@ -29,8 +29,7 @@ void ExitWhenPressed(void*, int) { RunExitRoutine(FatalExitStatus); }
 AlertRequest ErrorAlert(const char* text, size_t length, bool fatal) {
   AlertRequest request;
   request.title = ErrorTitle;
-  request.text = text;
-  request.textLength = length;
+  request.text = std::string_view(text, length);
   request.icon = 1;
   request.beep = true;
   request.buttons[0].label = fatal ? ExitLabel : OkLabel;
@@ -44,8 +43,7 @@ AlertRequest ErrorAlert(const char* text, size_t length, bool fatal) {
 void ShowDebugText(const char* text, size_t length) {
   AlertRequest request;
   request.title = DebugTitle;
-  request.text = text;
-  request.textLength = length;
+  request.text = std::string_view(text, length);
   request.icon = 3;
   request.beep = true;
   request.buttons[0].label = OkLabel;
@@ -94,15 +92,15 @@ void ShowError(const SError* error) noexcept {
   }
 }
 
-void ShowFatalError(const SError* error, const uint8_t* text) {
+void ShowFatalError(const SError* error, PStringRef text) {
   SetErrorReportHook(nullptr, nullptr);
   char buffer[255];
   size_t length = 0;
   if (error) {
     length = FormatErrorAlertText(error, buffer, sizeof buffer);
-  } else if (text) {
-    length = text[0];
-    std::memcpy(buffer, text + 1, length);
+  } else {
+    length = text.Length();
+    std::memcpy(buffer, text.View().data(), length);
   }
   try {
     PresentAlert(ErrorAlert(buffer, length, true));
@@ -125,10 +123,10 @@ void DebugMessage(const char* format, ...) noexcept {
   }
 }
 
-void DebugMessageText(const uint8_t* text) noexcept {
-  if (!text) return;
+void DebugMessageText(PStringRef text) noexcept {
+  if (!text.Raw()) return;
   try {
-    ShowDebugText(reinterpret_cast<const char*>(text + 1), text[0]);
+    ShowDebugText(text.View().data(), text.Length());
   } catch (...) {
   }
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/error.h"
+#include "base/pstring.h"
 
 namespace tandrel {
 
@@ -22,11 +23,11 @@ void ShowError(const SError* error) noexcept;
 
 // The start-up failure alert: shows the error (or, without one, the PString text)
 // with a single "Exit" button and ends the program through the exit routine.
-[[noreturn]] void ShowFatalError(const SError* error, const uint8_t* text);
+[[noreturn]] void ShowFatalError(const SError* error, PStringRef text);
 
 // The alert for internal faults, titled "Debug Message". The format is FormatText's.
 void DebugMessage(const char* format, ...) noexcept;
-void DebugMessageText(const uint8_t* text) noexcept;
+void DebugMessageText(PStringRef text) noexcept;
 
 // The text of the error alert: the long text cut to 255 characters with the blank
 // before the last "(" turned into a line break. Returns the length.

@@ -1,20 +1,35 @@
 #include "base/exit_routine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace tandrel {
 
 namespace {
-ExitHook exitHook = nullptr;
+std::vector<ExitHook>& Hooks() {
+  static std::vector<ExitHook> hooks;
+  return hooks;
+}
+}  // namespace
+
+void AddExitHook(ExitHook hook) {
+  if (hook && !ExitHookAdded(hook)) Hooks().push_back(hook);
 }
 
-void SetExitHook(ExitHook hook) { exitHook = hook; }
-ExitHook CurrentExitHook() { return exitHook; }
+bool ExitHookAdded(ExitHook hook) {
+  const std::vector<ExitHook>& hooks = Hooks();
+  return std::find(hooks.begin(), hooks.end(), hook) != hooks.end();
+}
 
 void RunExitRoutine(int status) {
-  if (ExitHook hook = exitHook) {
-    exitHook = nullptr;
+  std::vector<ExitHook>& hooks = Hooks();
+  // Each is taken off before it runs, so a hook that ends the process itself, or
+  // calls this again, never runs twice.
+  while (!hooks.empty()) {
+    ExitHook hook = hooks.back();
+    hooks.pop_back();
     try {
       hook();
     } catch (...) {

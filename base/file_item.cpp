@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <unordered_set>
 
 #include "base/disk_names.h"
 #include "base/disk_path.h"
@@ -15,6 +14,7 @@
 #include "base/error.h"
 #include "base/file_item_record.h"
 #include "base/file_names.h"
+#include "base/live_set.h"
 #include "base/pstring.h"
 #include "base/program_folder.h"
 #include "base/text_encoding.h"
@@ -23,15 +23,13 @@ namespace tandrel {
 
 namespace {
 
-// Every item made and not closed, by address: a stale pointer is recognised without
-// reading the memory it points to.
-std::unordered_set<uintptr_t> liveItems;
+// Every item made and not closed.
+LiveSet<FileItem> liveItems;
 
 using ItemHolder = std::unique_ptr<FileItem>;
 
 FileItem* Publish(ItemHolder item) {
-  liveItems.insert(reinterpret_cast<uintptr_t>(item.get()));
-  item->tag = FileItemTag;
+  liveItems.Insert(item.get());
   return item.release();
 }
 
@@ -271,16 +269,14 @@ FileItem::~FileItem() {
 }
 
 FileItem* LiveFileItem(FileLocation value) {
-  if (liveItems.count(value) == 0) return nullptr;
-  FileItem* item = reinterpret_cast<FileItem*>(value);
-  return item->tag == FileItemTag ? item : nullptr;
+  // Only compared, never read, until it is known to be alive.
+  auto* item = reinterpret_cast<FileItem*>(value);
+  return liveItems.Contains(item) ? item : nullptr;
 }
 
 FileItem* CheckedFileItem(const FileItem* item) {
-  if (!item) RaiseError(ErrInvalidValue);
-  FileItem* live = LiveFileItem(reinterpret_cast<FileLocation>(item));
-  if (!live) RaiseError(ErrInvalidObject);
-  return live;
+  // The layer's own record: const only in the caller's view of it.
+  return &liveItems.Checked(const_cast<FileItem*>(item));
 }
 
 FileItem* FileOpen(FileLocation location, const uint8_t* record, size_t recordLength, const uint8_t* name,
@@ -405,11 +401,9 @@ FileItem* FileParent(FileLocation location, uint32_t flags) {
 }
 
 void FileClose(FileItem* item) {
-  FileItem* live = LiveFileItem(reinterpret_cast<FileLocation>(item));
-  if (!live) return;
-  live->tag = 0;
-  liveItems.erase(reinterpret_cast<uintptr_t>(live));
-  delete live;
+  if (!liveItems.Contains(item)) return;
+  liveItems.Erase(item);
+  std::unique_ptr<FileItem> closed(item);
 }
 
 uint32_t FileItemKind(const FileItem* item) { return CheckedFileItem(item)->kind; }

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "base/file_info.h"
@@ -70,6 +71,11 @@ FileItem* FileParent(FileLocation location, uint32_t flags);
 // Closes the handle and frees the item; null, closed and unknown pointers (a volume
 // location among them) are ignored.
 void FileClose(FileItem* item);
+
+struct FileItemDeleter {
+  void operator()(FileItem* item) const { FileClose(item); }
+};
+using OwnedFile = std::unique_ptr<FileItem, FileItemDeleter>;
 
 uint32_t FileItemKind(const FileItem* item);
 // The item's path as the system spells it.

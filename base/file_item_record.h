@@ -9,10 +9,7 @@
 
 namespace tandrel {
 
-constexpr uint32_t FileItemTag = 0x46494C45;  // 'FILE'
-
 struct FileItem {
-  uint32_t tag = 0;         // FileItemTag while open, 0 once closed
   int fd = -1;              // files only
   std::string path;         // normal-form disk path
   uint32_t kind = 0;        // FileKindFile, FileKindFolder or FileKindAlias
@@ -26,7 +23,7 @@ struct FileItem {
 };
 
 // The item at value when it is live, else null; never reads a pointer that is not
-// in the list.
+// alive.
 FileItem* LiveFileItem(FileLocation value);
 // Raises ErrInvalidValue for null and ErrInvalidObject for an item that is not live.
 FileItem* CheckedFileItem(const FileItem* item);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 namespace tandrel {
 
@@ -28,6 +29,25 @@ inline MemBlock MemBlockAllocate(size_t size) { return MemBlock(static_cast<uint
 inline MemBlock MemBlockAllocateZero(size_t size) { return MemBlock(static_cast<uint8_t*>(MemAllocateZero(size))); }
 inline MemBlock MemBlockDuplicate(const void* bytes, size_t size) {
   return MemBlock(static_cast<uint8_t*>(MemDuplicate(bytes, size)));
+}
+
+// An owned block and the count of its bytes in use, so that the two travel together.
+struct SizedBlock {
+  MemBlock data;
+  size_t length = 0;
+
+  std::span<uint8_t> Bytes() { return {data.get(), data ? length : 0}; }
+  std::span<const uint8_t> Bytes() const { return {data.get(), data ? length : 0}; }
+  explicit operator bool() const { return data != nullptr; }
+  void reset() {
+    data.reset();
+    length = 0;
+  }
+};
+
+inline SizedBlock SizedBlockAllocate(size_t size) { return {MemBlockAllocate(size), size}; }
+inline SizedBlock SizedBlockDuplicate(std::span<const uint8_t> bytes) {
+  return {MemBlockDuplicate(bytes.data(), bytes.size()), bytes.size()};
 }
 
 }  // namespace tandrel

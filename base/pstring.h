@@ -34,6 +34,26 @@ struct PString {
   static PString From(std::string_view text);
 };
 
+// A PString read where it is held: an argument or a field that only looks at one.
+// The null reference reads as empty. It does not keep the text alive, so it is never
+// made from a temporary PString.
+class PStringRef {
+ public:
+  constexpr PStringRef() = default;
+  PStringRef(const PString& text) : bytes_(text.Ref()) {}
+  PStringRef(PString&&) = delete;
+  // The length byte of a raw PString, or null.
+  constexpr PStringRef(const uint8_t* raw) : bytes_(raw) {}
+
+  const uint8_t* Raw() const { return bytes_; }
+  size_t Length() const { return bytes_ ? bytes_[0] : 0; }
+  bool Empty() const { return Length() == 0; }
+  std::string_view View() const { return PStringView(bytes_); }
+
+ private:
+  const uint8_t* bytes_ = nullptr;
+};
+
 size_t PStringCopy(uint8_t* dst, const uint8_t* src);
 size_t PStringCopyMax(uint8_t* dst, const uint8_t* src, size_t max);
 size_t PStringAppend(uint8_t* dst, const uint8_t* src);

@@ -1,20 +1,17 @@
 #include "base/timer.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "base/clock.h"
 #include "base/dispatch_guard.h"
 #include "base/error.h"
+#include "base/live_set.h"
 
 namespace tandrel {
 
-namespace {
-constexpr uint32_t TimerTag = 0x544D5221;  // 'TMR!'
-}
-
 struct Timer {
-  uint32_t tag = 0;
   uint32_t systemId = 0;  // 0 while stopped; a new id for every start
   TimerCallback callback = nullptr;
   void* context = nullptr;
@@ -25,22 +22,13 @@ struct Timer {
 
 namespace {
 
-// Every timer made and not destroyed: lets a stale pointer be recognised without
-// reading freed memory.
-std::vector<Timer*> allTimers;
+// Every timer made and not destroyed.
+LiveSet<Timer> liveTimers;
 // The running timers, in start order.
 std::vector<Timer*> runningTimers;
 uint32_t nextSystemId = 1;
 
-bool IsLive(const Timer* timer) {
-  return std::find(allTimers.begin(), allTimers.end(), timer) != allTimers.end() && timer->tag == TimerTag;
-}
-
-Timer* CheckedTimer(Timer* timer) {
-  if (!timer) RaiseError(ErrInvalidValue);
-  if (!IsLive(timer)) RaiseError(ErrInvalidObject);
-  return timer;
-}
+Timer* CheckedTimer(Timer* timer) { return &liveTimers.Checked(timer); }
 
 void Unschedule(Timer* timer) {
   if (timer->systemId == 0) return;
@@ -62,19 +50,17 @@ void Schedule(Timer* timer, uint32_t interval, bool repeating) {
 
 Timer* TimerStart(TimerCallback callback, void* context, uint32_t intervalMs, bool repeating) {
   if (!callback) RaiseError(ErrInvalidValue);
-  auto timer = new Timer;
+  auto timer = std::make_unique<Timer>();
   timer->callback = callback;
   timer->context = context;
   try {
-    allTimers.push_back(timer);
-    Schedule(timer, intervalMs, repeating);
+    liveTimers.Insert(timer.get());
+    Schedule(timer.get(), intervalMs, repeating);
   } catch (...) {
-    allTimers.erase(std::remove(allTimers.begin(), allTimers.end(), timer), allTimers.end());
-    delete timer;
+    liveTimers.Erase(timer.get());
     RaiseError(ErrUnknown);
   }
-  timer->tag = TimerTag;
-  return timer;
+  return timer.release();
 }
 
 void TimerRestart(Timer* timer, uint32_t intervalMs, bool repeating) {
@@ -84,14 +70,13 @@ void TimerRestart(Timer* timer, uint32_t intervalMs, bool repeating) {
 void TimerStop(Timer* timer) { Unschedule(CheckedTimer(timer)); }
 
 void TimerDestroy(Timer* timer) {
-  if (!timer || !IsLive(timer)) return;
+  if (!liveTimers.Contains(timer)) return;
+  liveTimers.Erase(timer);
   Unschedule(timer);
-  timer->tag = 0;
-  allTimers.erase(std::find(allTimers.begin(), allTimers.end(), timer));
-  delete timer;
+  std::unique_ptr<Timer> destroyed(timer);
 }
 
-bool TimerIsRunning(const Timer* timer) { return timer && IsLive(timer) && timer->systemId != 0; }
+bool TimerIsRunning(const Timer* timer) { return liveTimers.Contains(timer) && timer->systemId != 0; }
 
 int TimerMillisUntilNext() {
   if (runningTimers.empty()) return -1;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace tandrel {
 
@@ -20,6 +21,11 @@ void TimerStop(Timer* timer);
 void TimerDestroy(Timer* timer);
 
 bool TimerIsRunning(const Timer* timer);
+
+struct TimerDeleter {
+  void operator()(Timer* timer) const { TimerDestroy(timer); }
+};
+using OwnedTimer = std::unique_ptr<Timer, TimerDeleter>;
 
 // For the main loop: milliseconds until the next timer is due (0 when one is due,
 // -1 when none runs), and firing every timer that is due.

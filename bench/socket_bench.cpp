@@ -76,16 +76,16 @@ void PlainOptions(int fd) {
 // --- TCP through the layer -------------------------------------------------------
 
 struct LayerPair {
-  AsyncSocket* listener = nullptr;
-  AsyncSocket* client = nullptr;
-  AsyncSocket* server = nullptr;
+  OwnedSocket listener;
+  OwnedSocket client;
+  OwnedSocket server;
   bool connected = false;
   size_t received = 0;
 
   static void OnListener(void* context, AsyncSocket* socket, SocketEvent event) {
     auto* pair = static_cast<LayerPair*>(context);
     if (event != EventIncoming) return;
-    while (AsyncSocket* accepted = SocketAccept(socket, OnServer, pair, nullptr, nullptr)) pair->server = accepted;
+    while (AsyncSocket* accepted = SocketAccept(socket, OnServer, pair, nullptr, nullptr)) pair->server.reset(accepted);
   }
   static void OnClient(void* context, AsyncSocket*, SocketEvent event) {
     if (event == EventConnected) static_cast<LayerPair*>(context)->connected = true;
@@ -105,17 +105,12 @@ struct LayerPair {
 
   LayerPair() {
     SocketLayerInit();
-    listener = SocketCreate(OnListener, this, SocketTcp);
-    SocketListen(listener, 0);
-    client = SocketCreate(OnClient, this, SocketTcp);
-    std::string text = "127.0.0.1:" + std::to_string(PortOf(listener));
-    SocketConnect(client, text.data(), text.size(), true);
+    listener.reset(SocketCreate(OnListener, this, SocketTcp));
+    SocketListen(listener.get(), 0);
+    client.reset(SocketCreate(OnClient, this, SocketTcp));
+    std::string text = "127.0.0.1:" + std::to_string(PortOf(listener.get()));
+    SocketConnect(client.get(), text.data(), text.size(), true);
     while (!connected || !server) RunMessageLoopOnce(10);
-  }
-  ~LayerPair() {
-    SocketDestroy(server);
-    SocketDestroy(client);
-    SocketDestroy(listener);
   }
 
   // Seconds to move `total` bytes in blocks of blockSize, each handed over as an owned block.
@@ -125,12 +120,12 @@ struct LayerPair {
     size_t sent = 0;
     const size_t window = WindowFor(blockSize);
     while (sent < total) {
-      if (SocketQueuedBytes(client) >= window) {
+      if (SocketQueuedBytes(client.get()) >= window) {
         RunMessageLoopOnce(10);
         continue;
       }
       size_t size = std::min(blockSize, total - sent);
-      SocketSend(client, MemBlockDuplicate(pattern.data(), size), size);
+      SocketSend(client.get(), MemBlockDuplicate(pattern.data(), size), size);
       sent += size;
       RunMessageLoopOnce(0);
     }

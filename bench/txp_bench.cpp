@@ -26,15 +26,12 @@ namespace {
 
 constexpr uint32_t ProtocolId = 0x254E464F;
 
+// The transport is declared after the socket it borrows, so that it goes first.
 struct Side {
-  AsyncSocket* socket = nullptr;
-  TxpConnection* txp = nullptr;
+  OwnedSocket socket;
+  OwnedTransport txp;
   uint64_t received = 0;  // messages taken
   bool failed = false;
-  ~Side() {
-    TxpDestroy(txp);
-    SocketDestroy(socket);
-  }
 };
 
 void SideEvent(void* context, AsyncSocket* socket, SocketEvent) {
@@ -44,14 +41,14 @@ void SideEvent(void* context, AsyncSocket* socket, SocketEvent) {
     return;
   }
   try {
-    TxpStep(side->txp);
-    TxpReadStatus(side->txp);
+    TxpStep(side->txp.get());
+    TxpReadStatus(side->txp.get());
     size_t length = 0;
     uint32_t type = 0, id = 0;
     bool reply = false;
-    while (TxpReceive(side->txp, &length, &type, &id, &reply)) {
+    while (TxpReceive(side->txp.get(), &length, &type, &id, &reply)) {
       benchmark::DoNotOptimize(length);
-      TxpRelease(side->txp);
+      TxpRelease(side->txp.get());
       ++side->received;
     }
   } catch (const SError&) {
@@ -79,28 +76,29 @@ class Listener {
  public:
   Listener() {
     SocketLayerInit();
-    socket_ = SocketCreate(OnIncoming, this, SocketTcp);
-    SocketListen(socket_, 0);
+    socket_.reset(SocketCreate(OnIncoming, this, SocketTcp));
+    SocketListen(socket_.get(), 0);
     uint8_t address[NetAddressSize] = {};
-    SocketLocalAddress(socket_, address, sizeof address);
+    SocketLocalAddress(socket_.get(), address, sizeof address);
     text_ = "127.0.0.1:" + std::to_string(NetAddressPort(address));
   }
-  ~Listener() { SocketDestroy(socket_); }
 
   // A guest call; both sides ready, or null.
   bool Call(Side* caller, Side* server, uint32_t maxMessage) {
     pending_ = server;
     maxMessage_ = maxMessage;
-    caller->socket = SocketCreate(SideEvent, caller, SocketTcp);
-    caller->txp = TxpCreate(caller->socket, ProtocolId, 1);
-    TxpSetMaxMessage(caller->txp, maxMessage);
-    TxpSetLogin(caller->txp, "", 0, GuestKey);
-    TxpStart(caller->txp, true);
-    SocketConnect(caller->socket, text_.data(), text_.size(), true);
+    caller->socket.reset(SocketCreate(SideEvent, caller, SocketTcp));
+    caller->txp.reset(TxpCreate(caller->socket.get(), ProtocolId, 1));
+    TxpSetMaxMessage(caller->txp.get(), maxMessage);
+    TxpSetLogin(caller->txp.get(), "", 0, GuestKey);
+    TxpStart(caller->txp.get(), true);
+    SocketConnect(caller->socket.get(), text_.data(), text_.size(), true);
     return Pump([&] {
-      return caller->failed || server->failed ||
-             (server->txp && (TxpReadStatus(caller->txp) & TxpReady) && (TxpReadStatus(server->txp) & TxpReady));
-    }) && !caller->failed && !server->failed;
+             return caller->failed || server->failed ||
+                    (server->txp && (TxpReadStatus(caller->txp.get()) & TxpReady) &&
+                     (TxpReadStatus(server->txp.get()) & TxpReady));
+           }) &&
+           !caller->failed && !server->failed;
   }
 
  private:
@@ -111,16 +109,16 @@ class Listener {
     if (!socket) return;
     Side* server = self->pending_;
     self->pending_ = nullptr;
-    server->socket = socket;
+    server->socket.reset(socket);
     TxpConnection* txp = TxpCreate(socket, ProtocolId, 1);
     TxpSetChallenge(txp, 1, 2, 3);
     TxpSetLoginCallback(txp, AdmitGuest, nullptr);
     TxpSetMaxMessage(txp, self->maxMessage_);
     TxpStart(txp, false);
-    server->txp = txp;
+    server->txp.reset(txp);
   }
 
-  AsyncSocket* socket_ = nullptr;
+  OwnedSocket socket_;
   std::string text_;
   Side* pending_ = nullptr;
   uint32_t maxMessage_ = 0;
@@ -179,7 +177,7 @@ void BM_TxpThroughput(benchmark::State& state) {
     uint64_t target = sent + perRound;
     while (sent < target) {
       while (sent < target && sent - server.received < window) {
-        TxpSend(caller.txp, 201, 0, payload.data(), payload.size());
+        TxpSend(caller.txp.get(), 201, 0, payload.data(), payload.size());
         ++sent;
       }
       if (!Pump([&] { return sent - server.received < window / 2 + 1 || server.failed; })) break;

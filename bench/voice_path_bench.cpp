@@ -65,37 +65,37 @@ struct VoiceRig {
     SetAlertPresenter(QuietAlert);
     SocketLayerInit();
     SoundStartup();
-    listener.ring = 0;
+    listener.settings.ring = 0;
     StartListening(listener, 0);
     uint8_t address[10];
-    SocketLocalAddress(listener.listeningSocket, address, sizeof address);
+    SocketLocalAddress(listener.engine.listeningSocket.get(), address, sizeof address);
     std::string text = "127.0.0.1:" + std::to_string(ReadU16BE(address + 8));
-    sender.latency = 80;
-    sender.r44d = r44d;
-    sender.silence = 0;
-    for (uint32_t i = 0; i < calls; ++i) PlaceCall(sender, "", 0, text.data(), text.size(), "", 0, GuestKey);
+    sender.settings.latency = 80;
+    sender.settings.r44d = r44d;
+    sender.settings.silence = 0;
+    for (uint32_t i = 0; i < calls; ++i) PlaceCall(sender, "", text, "", GuestKey);
     uint64_t deadline = MonotonicMillis() + 20000;
     while (!Ready(calls) && MonotonicMillis() < deadline) RunMessageLoopOnce(20);
-    CaptureLayout layout = CaptureLayoutFor(sender.rate, sender.latency, sender.r44d);
-    sender.captureWorkBuffer = MemBlockAllocate(layout.workSize);
-    sender.captureWorkSize = layout.workSize;
+    CaptureLayout layout = CaptureLayoutFor(sender.settings.rate, sender.settings.latency, sender.settings.r44d);
+    sender.engine.captureWork.data = MemBlockAllocate(layout.workSize);
+    sender.engine.captureWork.length = layout.workSize;
     block.resize(layout.blockBytes);
     for (size_t i = 0; i < block.size() / 2; ++i)
       WriteU16BE(&block[2 * i], static_cast<uint16_t>(std::lround(8000 * std::sin(i * 0.07))));
   }
 
   bool Ready(uint32_t calls) const {
-    if (sender.calls.size() != calls || listener.calls.size() != calls) return false;
-    for (const auto& call : sender.calls)
+    if (sender.engine.calls.size() != calls || listener.engine.calls.size() != calls) return false;
+    for (const auto& call : sender.engine.calls)
       if (!CallIsReady(*call)) return false;
-    for (const auto& call : listener.calls)
+    for (const auto& call : listener.engine.calls)
       if (!CallIsReady(*call)) return false;
     return true;
   }
 
   size_t Queued() const {
     size_t total = 0;
-    for (const auto& call : sender.calls) total += SocketQueuedBytes(call->socket);
+    for (const auto& call : sender.engine.calls) total += SocketQueuedBytes(call->socket.get());
     return total;
   }
 
@@ -120,7 +120,7 @@ void BM_CapturedBlockToCalls(benchmark::State& state) {
     HandleCapturedBlock(rig.sender, rig.block.data(), rig.block.size());
     countingAllocations = false;
     allocations += allocationCount;
-    if (++blocks == 1) packetBytes = rig.sender.calls[0]->sent;
+    if (++blocks == 1) packetBytes = rig.sender.engine.calls[0]->sent;
     state.PauseTiming();
     // The listener takes this block's packets before the next one is captured.
     for (int round = 0; round < 50 && (rig.Queued() > 0 || round < 3 || MainThreadCallsPending()); ++round)
@@ -128,7 +128,7 @@ void BM_CapturedBlockToCalls(benchmark::State& state) {
     state.ResumeTiming();
   }
   uint64_t skipped = 0;
-  for (const auto& call : rig.sender.calls) skipped += blocks - (packetBytes ? call->sent / packetBytes : 0);
+  for (const auto& call : rig.sender.engine.calls) skipped += blocks - (packetBytes ? call->sent / packetBytes : 0);
   state.counters["allocs_per_block"] = static_cast<double>(allocations) / static_cast<double>(blocks);
   state.counters["skipped_sends"] = static_cast<double>(skipped);
 }

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Application again;
   std::vector<uint8_t> appearanceAgain;
   if (!ApplySettingsFile(again, written, &appearanceAgain)) __builtin_trap();
-  if (again.port != app.port || again.rate != app.rate || !(again.name.View() == app.name.View()) ||
+  if (again.settings.port != app.settings.port || again.settings.rate != app.settings.rate ||
+      !(again.settings.name.View() == app.settings.name.View()) ||
       again.addressBook.Count() != app.addressBook.Count() || appearanceAgain != appearance)
     __builtin_trap();
   return 0;

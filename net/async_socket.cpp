@@ -138,7 +138,7 @@ void SocketLayerInit() {
     layer.freeSendNodes = &layer.sendNodes[i - 1];
   }
   layer.freeSendNodeCount = SendNodeCount;
-  SetExitHook(SocketLayerShutdown);
+  AddExitHook(SocketLayerShutdown);
   layer.started = true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "base/error.h"
 #include "base/memory.h"
@@ -51,6 +52,11 @@ AsyncSocket* SocketCreate(SocketCallback callback, void* context, SocketKind kin
 // Null, stale and already destroyed sockets are ignored.
 void SocketDestroy(AsyncSocket* socket);
 
+struct SocketDeleter {
+  void operator()(AsyncSocket* socket) const { SocketDestroy(socket); }
+};
+using OwnedSocket = std::unique_ptr<AsyncSocket, SocketDeleter>;
+
 // All interfaces; TCP listens with a backlog of 128, UDP only binds. Raises
 // ErrNetInvalidState unless SocketNew.
 void SocketListen(AsyncSocket* socket, uint16_t port);
@@ -95,6 +101,8 @@ void SocketClose(AsyncSocket* socket);
 void SocketAbort(AsyncSocket* socket);
 
 SocketStateValue SocketState(const AsyncSocket* socket);
+// How many sockets are alive: made and not yet destroyed.
+size_t SocketCount();
 ErrorCode SocketCloseReason(const AsyncSocket* socket);
 size_t SocketQueuedBytes(const AsyncSocket* socket);
 // The NetAddress, at most capacity (and 10) bytes; returns the count copied. An

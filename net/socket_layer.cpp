@@ -35,6 +35,8 @@ AsyncSocket* CheckedSocket(const AsyncSocket* socket) {
   return const_cast<AsyncSocket*>(socket);
 }
 
+size_t SocketCount() { return layer.records.size() - layer.freeRecords.size(); }
+
 void SetCloseReason(AsyncSocket* socket, ErrorCode reason) {
   if (socket->closeReason == 0) socket->closeReason = reason;
 }

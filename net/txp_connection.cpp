@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <new>
-#include <unordered_set>
+#include <memory>
 #include <utility>
 
 #include "base/error.h"
+#include "base/live_set.h"
 #include "net/random_pool.h"
 #include "net/txp_connection_record.h"
 #include "net/txp_hello.h"
@@ -15,10 +16,9 @@ namespace tandrel {
 
 namespace {
 
-// Every connection made and not destroyed, so that a stale pointer is recognised
-// without reading freed memory.
-std::unordered_set<const TxpConnection*>& LiveConnections() {
-  static std::unordered_set<const TxpConnection*> live;
+// Every connection made and not destroyed.
+LiveSet<TxpConnection>& LiveConnections() {
+  static LiveSet<TxpConnection> live;
   return live;
 }
 
@@ -29,15 +29,9 @@ void SetName(PString* name, const char* text, size_t length) {
 
 }  // namespace
 
-bool ConnectionAlive(const TxpConnection* connection) {
-  return LiveConnections().contains(connection) && connection->tag == TxpTag;
-}
+bool ConnectionAlive(const TxpConnection* connection) { return LiveConnections().Contains(connection); }
 
-TxpConnection* CheckedConnection(TxpConnection* connection) {
-  if (!connection) RaiseError(ErrInvalidValue);
-  if (!ConnectionAlive(connection)) RaiseError(ErrInvalidObject);
-  return connection;
-}
+TxpConnection* CheckedConnection(TxpConnection* connection) { return &LiveConnections().Checked(connection); }
 
 void FailConnection(TxpConnection* connection) {
   connection->status |= TxpClosed;
@@ -82,37 +76,28 @@ size_t FillReceiveBuffer(TxpConnection* connection) {
 TxpConnection* TxpCreate(AsyncSocket* socket, uint32_t protocolId, uint8_t protocolVersion) {
   if (!socket) RaiseError(ErrInvalidValue);
   SocketState(socket);  // raises ErrInvalidObject for a socket that is not alive
-  auto* connection = new (std::nothrow) TxpConnection;
+  std::unique_ptr<TxpConnection> connection(new (std::nothrow) TxpConnection);
   if (!connection) RaiseError(ErrMemFull);
-  try {
-    LiveConnections().insert(connection);
-  } catch (...) {
-    delete connection;
-    RaiseError(ErrMemFull);
-  }
   connection->socket = socket;
   connection->protocolId = protocolId;
   connection->protocolVersion = protocolVersion;
+  connection->messageCounter = Random32();
   try {
-    connection->messageCounter = Random32();
+    LiveConnections().Insert(connection.get());
   } catch (...) {
-    LiveConnections().erase(connection);
-    delete connection;
-    throw;
+    RaiseError(ErrMemFull);
   }
-  connection->tag = TxpTag;
-  return connection;
+  return connection.release();
 }
 
 void TxpDestroy(TxpConnection* connection) {
-  if (!connection || !ConnectionAlive(connection)) return;
-  LiveConnections().erase(connection);
+  if (!LiveConnections().Contains(connection)) return;
+  LiveConnections().Erase(connection);
+  std::unique_ptr<TxpConnection> destroyed(connection);
   SecureWipe(connection->ownKey.data(), connection->ownKey.size());
   TwofishWipe(&connection->cipher);
   connection->heldPayload.reset();
   connection->receive.Clear();
-  connection->tag = 0;
-  delete connection;
 }
 
 void TxpSetLogin(TxpConnection* connection, const char* name, size_t length, const LoginKey& key) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "net/async_socket.h"
 #include "net/login_key.h"
@@ -49,6 +50,12 @@ using TxpLoginCallback = bool (*)(void* context, const uint8_t* peerName, uint32
 TxpConnection* TxpCreate(AsyncSocket* socket, uint32_t protocolId, uint8_t protocolVersion);
 // Wipes the keys, frees the held message and every buffered byte; leaves the socket.
 void TxpDestroy(TxpConnection* connection);
+
+// Destroy it before the socket it borrows.
+struct TransportDeleter {
+  void operator()(TxpConnection* connection) const { TxpDestroy(connection); }
+};
+using OwnedTransport = std::unique_ptr<TxpConnection, TransportDeleter>;
 
 // The caller's name (cut to 31 characters) and key.
 void TxpSetLogin(TxpConnection* connection, const char* name, size_t length, const LoginKey& key);

@@ -15,10 +15,7 @@
 
 namespace tandrel {
 
-constexpr uint32_t TxpTag = 0x54585021;  // "TXP!"
-
 struct TxpConnection {
-  uint32_t tag = 0;
   AsyncSocket* socket = nullptr;  // borrowed
   uint32_t protocolId = 0;
   uint32_t maxPayload = TxpDefaultMaxMessage;

@@ -5,36 +5,42 @@ namespace tandrel {
 namespace {
 
 uint32_t lastChannelId = 0;
-SoundOutput* outputs = nullptr;
-SoundInput* inputs = nullptr;
 
+// The open channels of one kind: a list in opening order (newest first) for the
+// lookups by id, and the live set for the lookups by pointer.
 template <class Record>
-bool Unlink(Record*& head, Record* record) {
-  for (Record** link = &head; *link; link = &(*link)->next) {
-    if (*link == record) {
-      *link = record->next;
-      record->next = nullptr;
-      return true;
+struct ChannelList {
+  Record* head = nullptr;
+  LiveSet<Record> live;
+
+  void Link(Record* record) {
+    record->next = head;
+    head = record;
+    live.Insert(record);
+  }
+  bool Unlink(Record* record) {
+    if (!live.Contains(record)) return false;
+    live.Erase(record);
+    for (Record** link = &head; *link; link = &(*link)->next) {
+      if (*link == record) {
+        *link = record->next;
+        record->next = nullptr;
+        break;
+      }
     }
+    return true;
   }
-  return false;
-}
+  Record* Find(const Record* record) const { return live.Contains(record) ? const_cast<Record*>(record) : nullptr; }
+  Record* FindById(uint32_t id) const {
+    for (Record* each = head; each; each = each->next) {
+      if (each->id == id) return each;
+    }
+    return nullptr;
+  }
+};
 
-template <class Record>
-Record* Find(Record* head, const Record* record) {
-  for (Record* each = head; each; each = each->next) {
-    if (each == record) return each;
-  }
-  return nullptr;
-}
-
-template <class Record>
-Record* FindById(Record* head, uint32_t id) {
-  for (Record* each = head; each; each = each->next) {
-    if (each->id == id) return each;
-  }
-  return nullptr;
-}
+ChannelList<SoundOutput> outputs;
+ChannelList<SoundInput> inputs;
 
 }  // namespace
 
@@ -43,22 +49,19 @@ uint32_t NextSoundChannelId() {
   return lastChannelId;
 }
 
-void LinkSoundOutput(SoundOutput* output) {
-  output->next = outputs;
-  outputs = output;
-}
-bool UnlinkSoundOutput(SoundOutput* output) { return Unlink(outputs, output); }
-SoundOutput* FindSoundOutput(const SoundOutput* output) { return output ? Find(outputs, output) : nullptr; }
-SoundOutput* FindSoundOutputById(uint32_t id) { return FindById(outputs, id); }
-SoundOutput* FirstSoundOutput() { return outputs; }
+LiveSet<SoundOutput>& LiveSoundOutputs() { return outputs.live; }
+LiveSet<SoundInput>& LiveSoundInputs() { return inputs.live; }
 
-void LinkSoundInput(SoundInput* input) {
-  input->next = inputs;
-  inputs = input;
-}
-bool UnlinkSoundInput(SoundInput* input) { return Unlink(inputs, input); }
-SoundInput* FindSoundInput(const SoundInput* input) { return input ? Find(inputs, input) : nullptr; }
-SoundInput* FindSoundInputById(uint32_t id) { return FindById(inputs, id); }
-SoundInput* FirstSoundInput() { return inputs; }
+void LinkSoundOutput(SoundOutput* output) { outputs.Link(output); }
+bool UnlinkSoundOutput(SoundOutput* output) { return outputs.Unlink(output); }
+SoundOutput* FindSoundOutput(const SoundOutput* output) { return outputs.Find(output); }
+SoundOutput* FindSoundOutputById(uint32_t id) { return outputs.FindById(id); }
+SoundOutput* FirstSoundOutput() { return outputs.head; }
+
+void LinkSoundInput(SoundInput* input) { inputs.Link(input); }
+bool UnlinkSoundInput(SoundInput* input) { return inputs.Unlink(input); }
+SoundInput* FindSoundInput(const SoundInput* input) { return inputs.Find(input); }
+SoundInput* FindSoundInputById(uint32_t id) { return inputs.FindById(id); }
+SoundInput* FirstSoundInput() { return inputs.head; }
 
 }  // namespace tandrel

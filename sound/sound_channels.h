@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "base/live_set.h"
 #include "base/memory.h"
 #include "sound/sdl_audio_backend.h"
 #include "sound/sound_input.h"
@@ -18,8 +19,6 @@
 
 namespace tandrel {
 
-constexpr uint32_t SoundOutputMarker = 0x534f5554;  // "SOUT"
-constexpr uint32_t SoundInputMarker = 0x53494e50;  // "SINP"
 constexpr uint32_t SoundSlotsMax = 128;
 
 // Slot numbers in order, at most SoundSlotsMax of them.
@@ -50,7 +49,6 @@ struct MixedStream;
 
 struct SoundOutput {
   SoundOutput* next = nullptr;  // the open outputs
-  uint32_t marker = 0;
   uint32_t id = 0;  // changed only under the stream's lock: the audio thread reads it
   SoundOutputCallback callback = nullptr;
   void* userData = nullptr;
@@ -65,7 +63,6 @@ struct SoundOutput {
   uint8_t queuedCount = 0;
   uint8_t slotCount = 0;
   size_t queuedBytes = 0;  // of the blocks not yet finished, as they were queued
-  uint32_t deviceVolumeChanges = 0;  // how often the device side was set
 
   // Shared with the audio thread, under the stream's lock.
   uint16_t deviceLeft = 0xffff;  // 0xffff is full
@@ -79,7 +76,6 @@ struct SoundOutput {
 
 struct SoundInput {
   SoundInput* next = nullptr;  // the open inputs
-  uint32_t marker = 0;
   uint32_t id = 0;
   SoundInputCallback callback = nullptr;
   void* userData = nullptr;
@@ -110,8 +106,10 @@ void SoundOutputDeviceLost(SoundOutput* output);
 // A fresh id for a channel's notices, never 0 and not reused for four billion opens.
 uint32_t NextSoundChannelId();
 
-// The lists own their records. Lookups by pointer compare addresses only, so a
-// stale pointer is never read.
+// The lists own their records; a channel is alive from its link to its unlink.
+// Lookups by pointer compare addresses only, so a stale pointer is never read.
+LiveSet<SoundOutput>& LiveSoundOutputs();
+LiveSet<SoundInput>& LiveSoundInputs();
 void LinkSoundOutput(SoundOutput* output);
 bool UnlinkSoundOutput(SoundOutput* output);
 SoundOutput* FindSoundOutput(const SoundOutput* output);

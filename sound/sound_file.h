@@ -38,10 +38,7 @@ constexpr uint32_t SoundHeaderMagic = 0x25534e44;  // "%SND"
 
 // A whole sound in memory: a %SND header followed by canonical samples, in one block
 // from the framework allocator.
-struct SoundImage {
-  MemBlock data;
-  size_t length = 0;
-};
+using SoundImage = SizedBlock;
 
 // Writes the 48-byte header of uncompressed samples with no extra items; the sample
 // count is dataLength over the sample size (bits 8 or 16). Returns the header length.

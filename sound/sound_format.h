@@ -33,10 +33,7 @@ constexpr uint16_t SoundVolumeMax = 0xa000;
 
 // A block of samples and its exact length in bytes. The holder frees it; handing it
 // to the sound output hands over that duty.
-struct SoundBuffer {
-  MemBlock data;
-  size_t length = 0;
-};
+using SoundBuffer = SizedBlock;
 
 // A block for the sound output: the allocation is rounded up to a multiple of 4096
 // bytes, the length stays exact. A length of 0 raises ErrInvalidValue.

@@ -84,9 +84,7 @@ void FillInput(void* context, uint8_t* stream, size_t length, bool deviceLost) {
 }
 
 SoundInput* CheckedInput(SoundInput* input) {
-  if (!input) RaiseError(ErrInvalidValue);
-  if (!FindSoundInput(input) || input->marker != SoundInputMarker) RaiseError(ErrInvalidObject);
-  return input;
+  return &LiveSoundInputs().Checked(input);
 }
 
 }  // namespace
@@ -126,7 +124,6 @@ SoundInput* SoundOpenInput(SoundInputCallback callback, void* userData, uint32_t
   input->bits = static_cast<uint16_t>(bits);
   input->channels = static_cast<uint16_t>(channels);
   LinkSoundInput(input);
-  input->marker = SoundInputMarker;
   return input;
 }
 
@@ -167,7 +164,6 @@ void SoundStopInput(SoundInput* input) {
 void SoundCloseInput(SoundInput* input) {
   if (!UnlinkSoundInput(input)) return;
   ReleaseInputDevice(input);
-  input->marker = 0;
   delete input;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "sound/sound_format.h"
 
@@ -40,6 +41,11 @@ void SoundStopInput(SoundInput* input);
 
 // Stops and frees the channel; null and closed channels are ignored.
 void SoundCloseInput(SoundInput* input);
+
+struct SoundInputDeleter {
+  void operator()(SoundInput* input) const { SoundCloseInput(input); }
+};
+using OwnedInput = std::unique_ptr<SoundInput, SoundInputDeleter>;
 
 // The oldest captured block, canonical (16-bit big-endian), or an empty buffer when
 // none waits; the caller owns it. more, when given, tells whether further blocks

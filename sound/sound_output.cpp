@@ -40,14 +40,12 @@ void ClearQueue(SoundOutput* output) {
 }
 
 SoundOutput* CheckedOutput(SoundOutput* output) {
-  if (!output) RaiseError(ErrInvalidValue);
-  if (!FindSoundOutput(output) || output->marker != SoundOutputMarker) RaiseError(ErrInvalidObject);
-  return output;
+  return &LiveSoundOutputs().Checked(output);
 }
 
 ErrorCode QueueBlock(SoundOutput* output, SoundBuffer& buffer) {
   if (!output || !buffer.data || buffer.length == 0) return ErrInvalidValue;
-  if (!FindSoundOutput(output) || output->marker != SoundOutputMarker) return ErrInvalidObject;
+  if (!FindSoundOutput(output)) return ErrInvalidObject;
   if (!output->stream) return ErrSoundOutput;
   // Only the main thread fills or frees slots, so the search needs no lock.
   uint32_t number = 0;
@@ -129,7 +127,6 @@ SoundOutput* SoundOpenOutput(SoundOutputCallback callback, void* userData, uint3
   if (!MixerAttach(output.get(), index)) RaiseError(ErrSoundOutput);
 
   LinkSoundOutput(output.get());
-  output->marker = SoundOutputMarker;
   return output.release();
 }
 
@@ -137,7 +134,6 @@ void SoundCloseOutput(SoundOutput* output) {
   if (!UnlinkSoundOutput(output)) return;
   // Never waits for the device: the stream of a last channel closes in the background.
   MixerDetach(output);
-  output->marker = 0;
   delete output;  // frees the blocks still queued, without callbacks
 }
 
@@ -181,7 +177,6 @@ void SoundSetVolume(SoundOutput* output, const uint16_t* volumes, uint32_t count
   if (output->stream) guard = std::unique_lock(output->stream->lock);
   output->deviceLeft = DeviceVolume(left);
   output->deviceRight = DeviceVolume(right);
-  ++output->deviceVolumeChanges;
 }
 
 uint32_t SoundGetVolume(SoundOutput* output, uint16_t* volumes, uint32_t count) {

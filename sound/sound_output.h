@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "base/error.h"
 #include "sound/sound_format.h"
@@ -31,6 +32,11 @@ SoundOutput* SoundOpenOutput(SoundOutputCallback callback, void* userData, uint3
 // Stops at once: blocks not yet played are freed without callbacks, and notices
 // still on their way find nothing. Null and closed channels are ignored.
 void SoundCloseOutput(SoundOutput* output);
+
+struct SoundOutputDeleter {
+  void operator()(SoundOutput* output) const { SoundCloseOutput(output); }
+};
+using OwnedOutput = std::unique_ptr<SoundOutput, SoundOutputDeleter>;
 
 // Makes the channel what a new one at rate would be: queued blocks are dropped
 // without callbacks, volumes go back to 0x1000, and further blocks are converted from

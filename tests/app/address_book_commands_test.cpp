@@ -99,7 +99,7 @@ TEST_F(AddressBookCommandsTest, SavedItemTakesTheFirstWordOfItsAddressAndCutText
   editor.comments = std::string(400, 'c');
   editor.password.Type("secret");
   ASSERT_TRUE(SaveItemEditor(app, editor));
-  EXPECT_TRUE(app.itemEditors.empty());
+  EXPECT_TRUE(app.windows.itemEditors.empty());
 
   ASSERT_EQ(app.addressBook.Count(), 1u);
   const AddressBookItem& item = *app.addressBook.At(0);
@@ -111,9 +111,9 @@ TEST_F(AddressBookCommandsTest, SavedItemTakesTheFirstWordOfItsAddressAndCutText
   EXPECT_EQ(item.identifier, 1u);
   EXPECT_EQ(item.key, KeyOf("secret"));
   // The Connect popup lists it, and the settings file holds it.
-  ASSERT_EQ(app.connectMenu.size(), 4u);
-  EXPECT_EQ(app.connectMenu[3].text.View(), std::string(255, 'n'));
-  EXPECT_EQ(app.connectMenu[3].command, CmdCallAddressBookEntry);
+  ASSERT_EQ(app.windows.connectMenu.size(), 4u);
+  EXPECT_EQ(app.windows.connectMenu[3].text.View(), std::string(255, 'n'));
+  EXPECT_EQ(app.windows.connectMenu[3].command, CmdCallAddressBookEntry);
   std::ifstream file(SettingsFolder() / "Tandrel.stg", std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   Application loaded;
@@ -126,7 +126,7 @@ TEST_F(AddressBookCommandsTest, AnEmptyNameKeepsTheEditorOpen) {
   ItemEditor& editor = OpenNewItemEditor(app);
   editor.address = "somewhere";
   EXPECT_FALSE(SaveItemEditor(app, editor));
-  EXPECT_EQ(app.itemEditors.size(), 1u);
+  EXPECT_EQ(app.windows.itemEditors.size(), 1u);
   EXPECT_EQ(app.addressBook.Count(), 0u);
   EXPECT_FALSE(std::filesystem::exists(SettingsFolder() / "Tandrel.stg"));
 }
@@ -142,8 +142,8 @@ TEST_F(AddressBookCommandsTest, IncomingLoginsAreUniqueIgnoringCase) {
   EXPECT_TRUE(alerts.shown()[0].beep);
   EXPECT_EQ(alerts.shown()[0].buttons, std::vector<std::string>{"OK"});
   // The editor stays open with what was typed; nothing changed.
-  ASSERT_EQ(app.itemEditors.size(), 1u);
-  EXPECT_EQ(app.itemEditors[0]->incomingLogin, "Carol");
+  ASSERT_EQ(app.windows.itemEditors.size(), 1u);
+  EXPECT_EQ(app.windows.itemEditors[0]->incomingLogin, "Carol");
   EXPECT_EQ(app.addressBook.Count(), 1u);
 
   // The item itself may take its own login in other letters.
@@ -201,9 +201,9 @@ TEST_F(AddressBookCommandsTest, RenamingMovesTheItemAndKeepsItsIdentifier) {
   ASSERT_TRUE(SaveItemEditor(app, *editor));
   EXPECT_EQ(Names(), (std::vector<std::string>{"Adam", "Bea"}));
   EXPECT_EQ(app.addressBook.At(0)->identifier, 9u);
-  EXPECT_EQ(app.connectMenu[3].text.View(), "Adam");
-  EXPECT_EQ(app.connectMenu[3].value, 0);
-  EXPECT_EQ(app.connectMenu[4].text.View(), "Bea");
+  EXPECT_EQ(app.windows.connectMenu[3].text.View(), "Adam");
+  EXPECT_EQ(app.windows.connectMenu[3].value, 0);
+  EXPECT_EQ(app.windows.connectMenu[4].text.View(), "Bea");
 }
 
 TEST_F(AddressBookCommandsTest, NewIdentifiersFillGapsAndNeverComeBack) {
@@ -227,7 +227,7 @@ TEST_F(AddressBookCommandsTest, DeletingFromTheListAndFromTheEditor) {
   // From the list: gone at once, the popup follows, the file is not written.
   HandleCommand(app, ViewNotice{.command = CmdDeleteItem, .argument = 0});
   EXPECT_EQ(Names(), (std::vector<std::string>{"Ben", "Cid"}));
-  EXPECT_EQ(app.connectMenu.size(), 5u);
+  EXPECT_EQ(app.windows.connectMenu.size(), 5u);
   EXPECT_FALSE(std::filesystem::exists(SettingsFolder() / "Tandrel.stg"));
   // Away from any row, or past the last: nothing.
   HandleCommand(app, ViewNotice{.command = CmdDeleteItem, .argument = -1});
@@ -237,54 +237,54 @@ TEST_F(AddressBookCommandsTest, DeletingFromTheListAndFromTheEditor) {
   // From an editor: the edited item goes, whatever its row is by now.
   ItemEditor* editor = OpenItemEditor(app, RowOf("Cid"));
   HandleCommand(app, ViewNotice{.view = editor, .command = CmdDeleteEditedItem});
-  EXPECT_TRUE(app.itemEditors.empty());
+  EXPECT_TRUE(app.windows.itemEditors.empty());
   EXPECT_EQ(Names(), (std::vector<std::string>{"Ben"}));
   // A new item's editor only closes.
   ItemEditor& fresh = OpenNewItemEditor(app);
   HandleCommand(app, ViewNotice{.view = &fresh, .command = CmdDeleteEditedItem});
-  EXPECT_TRUE(app.itemEditors.empty());
+  EXPECT_TRUE(app.windows.itemEditors.empty());
   EXPECT_EQ(app.addressBook.Count(), 1u);
   // Deleting the last item leaves the three disabled lines.
   HandleCommand(app, ViewNotice{.command = CmdDeleteItem, .argument = 0});
-  ASSERT_EQ(app.connectMenu.size(), 6u);
-  EXPECT_EQ(app.connectMenu[4].text.View(), "Address Book");
-  EXPECT_FALSE(app.connectMenu[4].enabled);
+  ASSERT_EQ(app.windows.connectMenu.size(), 6u);
+  EXPECT_EQ(app.windows.connectMenu[4].text.View(), "Address Book");
+  EXPECT_FALSE(app.windows.connectMenu[4].enabled);
 }
 
 TEST_F(AddressBookCommandsTest, CommandsReachTheEditorThatSentThem) {
   HandleCommand(app, ViewNotice{.command = CmdNewItem});
   HandleCommand(app, ViewNotice{.command = CmdNewItem});
-  ASSERT_EQ(app.itemEditors.size(), 2u);
-  ItemEditor* second = app.itemEditors[1].get();
+  ASSERT_EQ(app.windows.itemEditors.size(), 2u);
+  ItemEditor* second = app.windows.itemEditors[1].get();
   second->name = "Saved";
   HandleCommand(app, ViewNotice{.view = second, .command = CmdSaveItem});
-  ASSERT_EQ(app.itemEditors.size(), 1u);
+  ASSERT_EQ(app.windows.itemEditors.size(), 1u);
   EXPECT_EQ(Names(), (std::vector<std::string>{"Saved"}));
-  ItemEditor* first = app.itemEditors[0].get();
+  ItemEditor* first = app.windows.itemEditors[0].get();
   first->name = "Not saved";
   HandleCommand(app, ViewNotice{.view = first, .command = CmdCancelItemEditor});
-  EXPECT_TRUE(app.itemEditors.empty());
+  EXPECT_TRUE(app.windows.itemEditors.empty());
   EXPECT_EQ(app.addressBook.Count(), 1u);
   // A command from no known editor does nothing.
   int unknown = 0;
   HandleCommand(app, ViewNotice{.view = &unknown, .command = CmdSaveItem});
   HandleCommand(app, ViewNotice{.command = CmdEditItem, .argument = -1});
-  EXPECT_TRUE(app.itemEditors.empty());
+  EXPECT_TRUE(app.windows.itemEditors.empty());
 }
 
 TEST_F(AddressBookCommandsTest, ConnectDialogFilledFromAnItem) {
   Add("Has Login", 1, "", "peer.example", "me", KeyOf("secret"));
   Add("No Login", 2, "", "other.example", "", KeyOf("secret"));
   HandleCommand(app, ViewNotice{.command = CmdConnectToItem, .argument = static_cast<int32_t>(RowOf("Has Login"))});
-  ASSERT_NE(app.connectDialogFields, nullptr);
-  EXPECT_EQ(app.connectDialogFields->address, "peer.example");
-  EXPECT_EQ(app.connectDialogFields->login, "me");
-  EXPECT_TRUE(app.connectDialogFields->password.Marked());
-  EXPECT_EQ(app.connectDialogFields->password.TakeKey(), KeyOf("secret"));
+  ASSERT_NE(app.windows.connectDialogFields, nullptr);
+  EXPECT_EQ(app.windows.connectDialogFields->address, "peer.example");
+  EXPECT_EQ(app.windows.connectDialogFields->login, "me");
+  EXPECT_TRUE(app.windows.connectDialogFields->password.Marked());
+  EXPECT_EQ(app.windows.connectDialogFields->password.TakeKey(), KeyOf("secret"));
   // A new one replaces it; without an outgoing login nothing is stored in it.
   HandleCommand(app, ViewNotice{.command = CmdConnectToItem, .argument = static_cast<int32_t>(RowOf("No Login"))});
-  EXPECT_EQ(app.connectDialogFields->address, "other.example");
-  EXPECT_FALSE(app.connectDialogFields->password.Marked());
+  EXPECT_EQ(app.windows.connectDialogFields->address, "other.example");
+  EXPECT_FALSE(app.windows.connectDialogFields->password.Marked());
 }
 
 TEST_F(AddressBookCommandsTest, ChoosingAnItemCallsItOrAsksForAnAddress) {
@@ -294,19 +294,19 @@ TEST_F(AddressBookCommandsTest, ChoosingAnItemCallsItOrAsksForAnAddress) {
   RebuildConnectMenu(app);
   AlertCapture alerts;
   // The popup's lines carry the item's position as their value.
-  const ConnectMenuLine& noAddress = app.connectMenu[3];
+  const ConnectMenuLine& noAddress = app.windows.connectMenu[3];
   HandleCommand(app, ViewNotice{.command = noAddress.command, .argument2 = noAddress.value});
-  EXPECT_TRUE(app.calls.empty());
-  ASSERT_NE(app.connectDialogFields, nullptr);
-  EXPECT_EQ(app.connectDialogFields->login, "me");
-  EXPECT_TRUE(app.connectDialogFields->password.Marked());
+  EXPECT_TRUE(app.engine.calls.empty());
+  ASSERT_NE(app.windows.connectDialogFields, nullptr);
+  EXPECT_EQ(app.windows.connectDialogFields->login, "me");
+  EXPECT_TRUE(app.windows.connectDialogFields->password.Marked());
 
-  const ConnectMenuLine& somewhere = app.connectMenu[4];
+  const ConnectMenuLine& somewhere = app.windows.connectMenu[4];
   HandleCommand(app, ViewNotice{.command = somewhere.command, .argument2 = somewhere.value});
-  ASSERT_EQ(app.calls.size(), 1u);
-  EXPECT_EQ(app.calls[0]->name.View(), "Connecting to 127.0.0.1:1");
-  EXPECT_TRUE(app.calls[0]->outgoing);
-  CloseCall(app, app.calls[0].get());
+  ASSERT_EQ(app.engine.calls.size(), 1u);
+  EXPECT_EQ(app.engine.calls[0]->name.View(), "Connecting to 127.0.0.1:1");
+  EXPECT_TRUE(app.engine.calls[0]->outgoing);
+  CloseCall(app, app.engine.calls[0].get());
 }
 
 }  // namespace

@@ -48,12 +48,12 @@ TEST(AddressBook, IncomingLoginsIgnoreCaseAndEmptyFindsNothing) {
   AddressBook book;
   book.InsertItem(Item("Anon", 1, ""));
   book.InsertItem(Item("Carol", 2, "carol"));
-  EXPECT_EQ(book.FindItemByIncomingLogin("CAROL", 5), book.FindItemByIdentifier(2));
-  EXPECT_EQ(book.FindItemByIncomingLogin("Carol", 5), book.FindItemByIdentifier(2));
-  EXPECT_EQ(book.FindItemByIncomingLogin("caro", 4), nullptr);
-  EXPECT_EQ(book.FindItemByIncomingLogin("carols", 6), nullptr);
+  EXPECT_EQ(book.FindItemByIncomingLogin("CAROL"), book.FindItemByIdentifier(2));
+  EXPECT_EQ(book.FindItemByIncomingLogin("Carol"), book.FindItemByIdentifier(2));
+  EXPECT_EQ(book.FindItemByIncomingLogin("caro"), nullptr);
+  EXPECT_EQ(book.FindItemByIncomingLogin("carols"), nullptr);
   // An item without an incoming login must not admit a caller who gives none.
-  EXPECT_EQ(book.FindItemByIncomingLogin("", 0), nullptr);
+  EXPECT_EQ(book.FindItemByIncomingLogin(""), nullptr);
 }
 
 TEST(AddressBook, NewIdentifiersSkipUsedOnesAndNeverGoBack) {

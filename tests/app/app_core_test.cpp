@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "app/commands.h"
 #include "base/main_loop.h"
 #include "net/async_socket.h"
@@ -21,64 +24,65 @@ ViewNotice Command(uint32_t command, int32_t value = 0) {
 
 TEST(Application, DefaultsOfTheRecord) {
   Application app;
-  EXPECT_EQ(app.port, 10200u);
-  EXPECT_EQ(app.rate, 11025u);
-  EXPECT_EQ(app.latency, 500u);
-  EXPECT_EQ(app.silence, 100u);
-  EXPECT_EQ(app.ring, 1);
-  EXPECT_EQ(app.name.View(), "unnamed");
-  EXPECT_TRUE(app.gest);
-  EXPECT_FALSE(app.tkon || app.vovr || app.upnp || app.shid || app.arec || app.r44d);
-  EXPECT_FALSE(app.upnpOfferAnswered || app.noLanWarning || app.keyWasDown);
-  EXPECT_EQ(app.tkeyCode, 0);
-  EXPECT_EQ(app.tkeyModifiers, 0u);
-  EXPECT_TRUE(app.calls.empty());
-  EXPECT_EQ(app.listeningSocket, nullptr);
+  EXPECT_EQ(app.settings.port, 10200u);
+  EXPECT_EQ(app.settings.rate, 11025u);
+  EXPECT_EQ(app.settings.latency, 500u);
+  EXPECT_EQ(app.settings.silence, 100u);
+  EXPECT_EQ(app.settings.ring, 1);
+  EXPECT_EQ(app.settings.name.View(), "unnamed");
+  EXPECT_TRUE(app.settings.gest);
+  EXPECT_FALSE(app.settings.tkon || app.settings.vovr || app.settings.upnp || app.settings.shid || app.settings.arec ||
+               app.settings.r44d);
+  EXPECT_FALSE(app.settings.upnpOfferAnswered || app.settings.noLanWarning || app.engine.keyWasDown);
+  EXPECT_EQ(app.settings.tkeyCode, 0);
+  EXPECT_EQ(app.settings.tkeyModifiers, 0u);
+  EXPECT_TRUE(app.engine.calls.empty());
+  EXPECT_EQ(app.engine.listeningSocket, nullptr);
 }
 
 TEST(AppCreate, EmptyNameBecomesUnnamedAndCountersDiffer) {
   Application first;
-  first.name = PString();
+  first.settings.name = PString();
   AppCreate(first);
-  EXPECT_EQ(first.name.View(), "unnamed");
-  EXPECT_EQ(first.quitHandler, SaveAndStopLoop);
+  EXPECT_EQ(first.settings.name.View(), "unnamed");
   Application second;
   AppCreate(second);
   Application third;
   AppCreate(third);
   // Random starting points: three equal values would mean no randomness at all.
-  EXPECT_FALSE(first.connectionCounter == second.connectionCounter &&
-               second.connectionCounter == third.connectionCounter);
+  EXPECT_FALSE(first.engine.connectionCounter == second.engine.connectionCounter &&
+               second.engine.connectionCounter == third.engine.connectionCounter);
 }
 
 TEST(HandleCommand, UnknownNumbersDoNothing) {
   testing::AlertCapture capture;
   Application app;
   Application before;
+  ClearLoopQuitFlag();
   for (uint32_t command : {0u, 1u, 39u, 43u, 199u, 204u, 205u, 209u, 234u, 252u, 1000u, 0xFFFFFFFFu})
     HandleCommand(app, Command(command, 7));
   EXPECT_TRUE(capture.shown().empty());
-  EXPECT_EQ(app.silence, before.silence);
-  EXPECT_FALSE(app.quitting);
+  EXPECT_EQ(app.settings.silence, before.settings.silence);
+  EXPECT_FALSE(LoopQuitFlag());
 }
 
 TEST(HandleCommand, SettingsAndAnswersOfTheCoreCommands) {
   testing::AlertCapture capture;
   Application app;
   HandleCommand(app, Command(CmdSilenceSensitivity, 250));
-  EXPECT_EQ(app.silence, 250u);
+  EXPECT_EQ(app.settings.silence, 250u);
 
   HandleCommand(app, Command(CmdUpnpConfigure));
-  EXPECT_TRUE(app.upnpOfferAnswered);
-  EXPECT_TRUE(app.upnp);
+  EXPECT_TRUE(app.settings.upnpOfferAnswered);
+  EXPECT_TRUE(app.settings.upnp);
   HandleCommand(app, Command(CmdUpnpNoThanks));
-  EXPECT_TRUE(app.upnpOfferAnswered);
-  EXPECT_FALSE(app.upnp);
+  EXPECT_TRUE(app.settings.upnpOfferAnswered);
+  EXPECT_FALSE(app.settings.upnp);
 
   HandleCommand(app, Command(CmdLanWarningOk));
-  EXPECT_FALSE(app.noLanWarning);
+  EXPECT_FALSE(app.settings.noLanWarning);
   HandleCommand(app, Command(CmdLanWarningDontShow));
-  EXPECT_TRUE(app.noLanWarning);
+  EXPECT_TRUE(app.settings.noLanWarning);
   EXPECT_TRUE(capture.shown().empty());
 }
 
@@ -105,31 +109,35 @@ TEST(HandleCommand, AlertsOfTheCoreCommands) {
   EXPECT_EQ(capture.shown()[2].commands, (std::vector<uint32_t>{CmdAboutOk, CmdAboutWebsite}));
 }
 
-TEST(HandleCommand, ExitRequestsTheQuit) {
+TEST(HandleCommand, ExitSavesTheSettingsAndEndsTheLoop) {
+  const std::filesystem::path settings = std::filesystem::path(getenv("XDG_CONFIG_HOME")) / "tandrel" / "Tandrel.stg";
+  std::error_code ignored;
+  std::filesystem::remove(settings, ignored);
   Application app;
   AppCreate(app);
   ClearLoopQuitFlag();
   HandleCommand(app, Command(CmdExit));
-  EXPECT_TRUE(app.quitting);
   EXPECT_TRUE(LoopQuitFlag());
+  EXPECT_TRUE(std::filesystem::exists(settings));
   ClearLoopQuitFlag();
+  std::filesystem::remove(settings, ignored);
 }
 
 TEST(AppStart, OffersUpnpUntilTheOfferIsAnswered) {
   testing::AlertCapture capture;
   Application app;
   AppCreate(app);
-  app.port = 0;  // any free port
+  app.settings.port = 0;  // any free port
   AppStart(app);
-  EXPECT_NE(app.listeningSocket, nullptr);
+  EXPECT_NE(app.engine.listeningSocket, nullptr);
   ASSERT_EQ(capture.shown().size(), 1u);
   EXPECT_EQ(capture.shown()[0].title, "Configure UPnP Router?");
   EXPECT_FALSE(capture.shown()[0].beep);
   EXPECT_EQ(capture.shown()[0].commands, (std::vector<uint32_t>{CmdUpnpNoThanks, CmdUpnpConfigure}));
   Application answered;
   AppCreate(answered);
-  answered.port = 0;
-  answered.upnpOfferAnswered = true;
+  answered.settings.port = 0;
+  answered.settings.upnpOfferAnswered = true;
   AppStart(answered);
   EXPECT_EQ(capture.shown().size(), 1u);
 }
@@ -144,10 +152,10 @@ TEST(AppStart, PortInUseShowsTheAlertAndRunsWithoutListening) {
   testing::AlertCapture capture;
   Application app;
   AppCreate(app);
-  app.port = port;
-  app.upnpOfferAnswered = true;
+  app.settings.port = port;
+  app.settings.upnpOfferAnswered = true;
   AppStart(app);
-  EXPECT_EQ(app.listeningSocket, nullptr);
+  EXPECT_EQ(app.engine.listeningSocket, nullptr);
   ASSERT_EQ(capture.shown().size(), 1u);
   EXPECT_EQ(capture.shown()[0].title, "Address In Use");
   HandleCommand(app, Command(CmdCopyAddress));

@@ -37,12 +37,12 @@ TEST(PlaceCallAddress, FirstWordPortAndControlCharacters) {
       {"10.1.2.3:10300 x", "10.1.2.3:10300"},
   };
   for (const Case& c : cases) {
-    PString word = FirstWordOfAddress(c.typed.data(), c.typed.size());
+    PString word = FirstWordOfAddress(c.typed);
     EXPECT_EQ(DialText(word).View(), c.dialled) << c.typed;
   }
   std::string longText(300, 'a');
-  EXPECT_EQ(FirstWordOfAddress(longText.data(), longText.size()).Length(), 255u);
-  EXPECT_EQ(FirstWordOfAddress(" \r ", 3).Length(), 0u);
+  EXPECT_EQ(FirstWordOfAddress(longText).Length(), 255u);
+  EXPECT_EQ(FirstWordOfAddress(" \r ").Length(), 0u);
 }
 
 TEST(PlaceCallAddress, LanWarningPrefixes) {
@@ -64,9 +64,9 @@ class CallTest : public ::testing::Test {
     SoundShutdown();
     port = testing::StartLoopbackListener(listener);
     ASSERT_NE(port, 0);
-    listener.name = PString::From("Lena");
+    listener.settings.name = PString::From("Lena");
     AppCreate(caller);
-    caller.name = PString::From("Carl");
+    caller.settings.name = PString::From("Carl");
   }
 
   // Alice may call in with the login "alice" and the password "secret".
@@ -82,12 +82,12 @@ class CallTest : public ::testing::Test {
   std::string LoopbackAddress() const { return testing::LoopbackTarget(port); }
 
   Call* Dial(const std::string& address, const std::string& login, const LoginKey& key) {
-    return PlaceCall(caller, "", 0, address.data(), address.size(), login.data(), login.size(), key);
+    return PlaceCall(caller, "", address, login, key);
   }
 
   bool BothReady() {
-    return !caller.calls.empty() && !listener.calls.empty() && CallIsReady(*caller.calls[0]) &&
-           CallIsReady(*listener.calls[0]);
+    return !caller.engine.calls.empty() && !listener.engine.calls.empty() && CallIsReady(*caller.engine.calls[0]) &&
+           CallIsReady(*listener.engine.calls[0]);
   }
 
   testing::ScopedEnvironment driver{"SDL_AUDIODRIVER", "disk"};
@@ -104,24 +104,24 @@ TEST_F(CallTest, GuestCallExchangesNamesBothWays) {
   EXPECT_TRUE(call->outgoing);
   ASSERT_TRUE(PumpUntil([&] { return BothReady(); }));
   ASSERT_TRUE(PumpUntil([&] {
-    return caller.calls[0]->name.View() == "Lena" && listener.calls[0]->name.View() == "Carl";
+    return caller.engine.calls[0]->name.View() == "Lena" && listener.engine.calls[0]->name.View() == "Carl";
   }));
-  EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(TxpPeerName(listener.calls[0]->transport) + 1),
-                             TxpPeerName(listener.calls[0]->transport)[0]),
+  EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(TxpPeerName(listener.engine.calls[0]->transport.get()) + 1),
+                             TxpPeerName(listener.engine.calls[0]->transport.get())[0]),
             "guest");
-  EXPECT_FALSE(listener.calls[0]->outgoing);
+  EXPECT_FALSE(listener.engine.calls[0]->outgoing);
   EXPECT_EQ(capture.lines(), std::vector<std::string>{});
 
   // Hanging up on one side removes the call silently on both.
-  CloseCall(caller, caller.calls[0].get());
-  EXPECT_TRUE(caller.calls.empty());
-  EXPECT_TRUE(PumpUntil([&] { return listener.calls.empty(); }));
+  CloseCall(caller, caller.engine.calls[0].get());
+  EXPECT_TRUE(caller.engine.calls.empty());
+  EXPECT_TRUE(PumpUntil([&] { return listener.engine.calls.empty(); }));
   EXPECT_EQ(capture.lines(), std::vector<std::string>{});
 }
 
 TEST_F(CallTest, NamedLoginAdmitsTheRightPasswordIgnoringCase) {
   AddAliceWithPassword();
-  listener.gest = false;
+  listener.settings.gest = false;
 
   LoginKey key;
   DeriveLoginKey("secret", 6, &key);
@@ -135,17 +135,17 @@ TEST_F(CallTest, WrongPasswordFailsTheCallerAndClosesTheListenerSilently) {
   AlertCapture capture;
   // An empty password means the guest key, which the listener's item does not hold.
   Dial(LoopbackAddress(), "alice", GuestKey);
-  ASSERT_TRUE(PumpUntil([&] { return caller.calls.empty() && listener.calls.empty(); }));
+  ASSERT_TRUE(PumpUntil([&] { return caller.engine.calls.empty() && listener.engine.calls.empty(); }));
   ASSERT_EQ(capture.shown().size(), 1u);
   EXPECT_EQ(capture.shown()[0].text.substr(0, 32), "Incorrect login and/or password.");
 }
 
 TEST_F(CallTest, GuestsRefusedWhenNotAllowedAndUnknownLoginsRefused) {
-  listener.gest = false;
+  listener.settings.gest = false;
   AlertCapture capture;
   Dial(LoopbackAddress(), "", GuestKey);
   Dial(LoopbackAddress(), "nobody", GuestKey);
-  ASSERT_TRUE(PumpUntil([&] { return caller.calls.empty() && listener.calls.empty(); }));
+  ASSERT_TRUE(PumpUntil([&] { return caller.engine.calls.empty() && listener.engine.calls.empty(); }));
   ASSERT_EQ(capture.shown().size(), 2u);
   for (const auto& shown : capture.shown()) EXPECT_EQ(shown.text.substr(0, 32), "Incorrect login and/or password.");
 }
@@ -153,10 +153,9 @@ TEST_F(CallTest, GuestsRefusedWhenNotAllowedAndUnknownLoginsRefused) {
 TEST_F(CallTest, RefusedConnectionIsShownAndTheCallRemoved) {
   AlertCapture capture;
   // The listener's port, closed again: nothing listens there any more.
-  SocketDestroy(listener.listeningSocket);
-  listener.listeningSocket = nullptr;
+  listener.engine.listeningSocket.reset();
   Dial(LoopbackAddress(), "", GuestKey);
-  ASSERT_TRUE(PumpUntil([&] { return caller.calls.empty(); }));
+  ASSERT_TRUE(PumpUntil([&] { return caller.engine.calls.empty(); }));
   ASSERT_EQ(capture.shown().size(), 1u);
   EXPECT_EQ(capture.shown()[0].text.substr(0, 31), "Remote host refused connection.");
 }
@@ -167,11 +166,11 @@ TEST_F(CallTest, LanWarningUnlessSwitchedOffAndEmptyAddressRaises) {
   ASSERT_EQ(capture.shown().size(), 1u);
   EXPECT_EQ(capture.shown()[0].title, "Connect to LAN-only address?");
   EXPECT_EQ(capture.shown()[0].commands, (std::vector<uint32_t>{CmdLanWarningOk, CmdLanWarningDontShow}));
-  caller.noLanWarning = true;
+  caller.settings.noLanWarning = true;
   Dial("192.168.255.1:9", "", GuestKey);
   EXPECT_EQ(capture.shown().size(), 1u);
   EXPECT_EQ(testing::RaisedCode([&] { Dial("   ", "", GuestKey); }), ErrNetInvalidAddress);
-  EXPECT_EQ(caller.calls.size(), 2u);
+  EXPECT_EQ(caller.engine.calls.size(), 2u);
 }
 
 TEST_F(CallTest, DisconnectFromTheCallsListClosesThatCallOnBothSides) {
@@ -182,31 +181,31 @@ TEST_F(CallTest, DisconnectFromTheCallsListClosesThatCallOnBothSides) {
   for (int32_t row : {-1, 1}) {
     disconnect.argument = row;
     HandleCommand(caller, disconnect);
-    EXPECT_EQ(caller.calls.size(), 1u) << "row " << row << " names no call";
+    EXPECT_EQ(caller.engine.calls.size(), 1u) << "row " << row << " names no call";
   }
   disconnect.argument = 0;
   HandleCommand(caller, disconnect);
-  EXPECT_TRUE(caller.calls.empty());
-  EXPECT_TRUE(PumpUntil([&] { return listener.calls.empty(); }));
+  EXPECT_TRUE(caller.engine.calls.empty());
+  EXPECT_TRUE(PumpUntil([&] { return listener.engine.calls.empty(); }));
 }
 
 TEST_F(CallTest, ShortAndOverlongUserNamesFromThePeer) {
   Dial(LoopbackAddress(), "", GuestKey);
-  ASSERT_TRUE(PumpUntil([&] { return BothReady() && caller.calls[0]->name.View() == "Lena"; }));
-  Call& atListener = *listener.calls[0];
+  ASSERT_TRUE(PumpUntil([&] { return BothReady() && caller.engine.calls[0]->name.View() == "Lena"; }));
+  Call& atListener = *listener.engine.calls[0];
   // 11 bytes: ignored. 70 characters: cut to 63.
   uint8_t shortMessage[11] = {};
-  TxpSend(atListener.transport, UserNameMessage, 0, shortMessage, sizeof shortMessage);
+  TxpSend(atListener.transport.get(), UserNameMessage, 0, shortMessage, sizeof shortMessage);
   // A chat line sent after it shows that the short message has been read.
   std::vector<uint8_t> chat = BuildChat("after", false);
-  TxpSend(atListener.transport, ChatMessage, 0, chat.data(), chat.size());
-  ASSERT_TRUE(PumpUntil([&] { return !caller.chatTranscript.empty(); }));
-  EXPECT_EQ(caller.calls[0]->name.View(), "Lena");
+  TxpSend(atListener.transport.get(), ChatMessage, 0, chat.data(), chat.size());
+  ASSERT_TRUE(PumpUntil([&] { return !caller.windows.chatTranscript.empty(); }));
+  EXPECT_EQ(caller.engine.calls[0]->name.View(), "Lena");
   std::vector<uint8_t> longName(12 + 70, 'z');
   std::fill(longName.begin(), longName.begin() + 12, 0);
   longName[10] = 70;
-  TxpSend(atListener.transport, UserNameMessage, 0, longName.data(), longName.size());
-  EXPECT_TRUE(PumpUntil([&] { return caller.calls[0]->name.View() == std::string(63, 'z'); }));
+  TxpSend(atListener.transport.get(), UserNameMessage, 0, longName.data(), longName.size());
+  EXPECT_TRUE(PumpUntil([&] { return caller.engine.calls[0]->name.View() == std::string(63, 'z'); }));
 }
 
 // A plain loopback socket that plays a peer which never says a word.
@@ -243,16 +242,16 @@ struct SilentPeer {
 };
 
 TEST_F(CallTest, HandshakesThatDoNotFinishInTimeFailOnBothSides) {
-  EXPECT_EQ(Application().handshakeTimeoutMs, 30000u);
-  listener.handshakeTimeoutMs = 300;
-  caller.handshakeTimeoutMs = 300;
+  EXPECT_EQ(Application().settings.handshakeTimeoutMs, 30000u);
+  listener.settings.handshakeTimeoutMs = 300;
+  caller.settings.handshakeTimeoutMs = 300;
   AlertCapture capture;
 
   // Accepted, and never a hello from the other end.
   SilentPeer incoming;
   ASSERT_TRUE(incoming.Connect(port));
-  ASSERT_TRUE(PumpUntil([&] { return listener.calls.size() == 1; }));
-  ASSERT_TRUE(PumpUntil([&] { return listener.calls.empty(); }));
+  ASSERT_TRUE(PumpUntil([&] { return listener.engine.calls.size() == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return listener.engine.calls.empty(); }));
   EXPECT_TRUE(PumpUntil([&] { return incoming.SeesClose(); }));
 
   // Placed to an end that takes the connection and never answers the hello.
@@ -260,14 +259,14 @@ TEST_F(CallTest, HandshakesThatDoNotFinishInTimeFailOnBothSides) {
   uint16_t mutePort = mute.Listen();
   ASSERT_NE(mutePort, 0);
   Dial(testing::LoopbackTarget(mutePort), "", GuestKey);
-  ASSERT_TRUE(PumpUntil([&] { return caller.calls.empty(); }));
+  ASSERT_TRUE(PumpUntil([&] { return caller.engine.calls.empty(); }));
 
   ASSERT_EQ(capture.shown().size(), 2u);
   for (const auto& shown : capture.shown()) EXPECT_EQ(shown.text.substr(0, 21), "Connection timed out.");
 
   // A call that becomes ready in time stays (the time is generous, for a loaded machine).
-  listener.handshakeTimeoutMs = 2000;
-  caller.handshakeTimeoutMs = 2000;
+  listener.settings.handshakeTimeoutMs = 2000;
+  caller.settings.handshakeTimeoutMs = 2000;
   Dial(LoopbackAddress(), "", GuestKey);
   ASSERT_TRUE(PumpUntil([&] { return BothReady(); }));
   PumpUntil([] { return false; }, 2200);
@@ -277,9 +276,9 @@ TEST_F(CallTest, HandshakesThatDoNotFinishInTimeFailOnBothSides) {
 
 TEST_F(CallTest, MessagesBehindOneWhoseHandlingFailsAreStillHandled) {
   Dial(LoopbackAddress(), "", GuestKey);
-  ASSERT_TRUE(PumpUntil([&] { return BothReady() && caller.calls[0]->output != nullptr; }));
+  ASSERT_TRUE(PumpUntil([&] { return BothReady() && caller.engine.calls[0]->output != nullptr; }));
   AlertCapture capture;
-  Call& atListener = *listener.calls[0];
+  Call& atListener = *listener.engine.calls[0];
   // A rate the caller cannot play: handling the format raises and leaves the call
   // without an output.
   AudioFormat format;
@@ -288,16 +287,16 @@ TEST_F(CallTest, MessagesBehindOneWhoseHandlingFailsAreStillHandled) {
   uint8_t payload[AudioFormatSize];
   WriteAudioFormat(format, payload);
   // All three are sent before the caller reads, so they arrive in one read.
-  TxpSend(atListener.transport, AudioFormatMessage, 0, payload, sizeof payload);
+  TxpSend(atListener.transport.get(), AudioFormatMessage, 0, payload, sizeof payload);
   for (const char* line : {"first", "second"}) {
     std::vector<uint8_t> chat = BuildChat(line, false);
-    TxpSend(atListener.transport, ChatMessage, 0, chat.data(), chat.size());
+    TxpSend(atListener.transport.get(), ChatMessage, 0, chat.data(), chat.size());
   }
-  EXPECT_TRUE(PumpUntil([&] { return caller.chatTranscript == " <Lena> first\r <Lena> second"; }))
-      << caller.chatTranscript;
+  EXPECT_TRUE(PumpUntil([&] { return caller.windows.chatTranscript == " <Lena> first\r <Lena> second"; }))
+      << caller.windows.chatTranscript;
   ASSERT_EQ(capture.shown().size(), 1u);
-  EXPECT_EQ(caller.calls[0]->output, nullptr);
-  EXPECT_TRUE(CallIsReady(*caller.calls[0]));
+  EXPECT_EQ(caller.engine.calls[0]->output, nullptr);
+  EXPECT_TRUE(CallIsReady(*caller.engine.calls[0]));
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ using testing::PumpUntil;
 
 std::string Entry(std::string_view name, std::string_view text, uint16_t flags, bool first = false) {
   std::vector<char> out(ChatEntryCapacity);
-  size_t length = BuildChatEntry(name, text.data(), text.size(), flags, first, out.data());
+  size_t length = BuildChatEntry(name, text, flags, first, out.data());
   return std::string(out.data(), length);
 }
 
@@ -103,21 +103,21 @@ class ChatCallTest : public ::testing::Test {
     driver = std::make_unique<testing::ScopedEnvironment>("SDL_AUDIODRIVER", "dummy");
     uint16_t port = testing::StartLoopbackListener(listener);
     ASSERT_NE(port, 0);
-    listener.name = PString::From("Lena");
+    listener.settings.name = PString::From("Lena");
     std::string target = testing::LoopbackTarget(port);
     AppCreate(caller);
-    caller.name = PString::From("Carl");
-    PlaceCall(caller, "", 0, target.data(), target.size(), "", 0, GuestKey);
+    caller.settings.name = PString::From("Carl");
+    PlaceCall(caller, "", target, "", GuestKey);
     ASSERT_TRUE(PumpUntil([&] {
-      return !caller.calls.empty() && !listener.calls.empty() && caller.calls[0]->name.View() == "Lena" &&
-             listener.calls[0]->name.View() == "Carl";
+      return !caller.engine.calls.empty() && !listener.engine.calls.empty() &&
+             caller.engine.calls[0]->name.View() == "Lena" && listener.engine.calls[0]->name.View() == "Carl";
     }));
   }
   void TearDown() override { SoundShutdown(); }
 
   // Types the text in the caller's chat input and presses Return (with Alt or not).
   void Type(const std::string& text, bool alt = false) {
-    caller.chatInput = text;
+    caller.windows.chatInput = text;
     ViewNotice notice;
     notice.command = CmdSendChat;
     notice.kind = alt ? NoticeAltAction : NoticeAction;
@@ -125,7 +125,7 @@ class ChatCallTest : public ::testing::Test {
   }
 
   bool ListenerShows(const std::string& transcript) {
-    return PumpUntil([&] { return listener.chatTranscript == transcript; }, 3000);
+    return PumpUntil([&] { return listener.windows.chatTranscript == transcript; }, 3000);
   }
 
   std::unique_ptr<testing::ScopedEnvironment> driver;
@@ -136,9 +136,9 @@ class ChatCallTest : public ::testing::Test {
 TEST_F(ChatCallTest, LinesAndActionsReachThePeerAndBothTranscripts) {
   AlertCapture alerts;
   Type("hello there");
-  EXPECT_EQ(caller.chatInput, "");
-  EXPECT_EQ(caller.chatTranscript, " <Carl> hello there");
-  ASSERT_TRUE(ListenerShows(" <Carl> hello there")) << listener.chatTranscript;
+  EXPECT_EQ(caller.windows.chatInput, "");
+  EXPECT_EQ(caller.windows.chatTranscript, " <Carl> hello there");
+  ASSERT_TRUE(ListenerShows(" <Carl> hello there")) << listener.windows.chatTranscript;
 
   struct Case {
     std::string typed;
@@ -155,49 +155,50 @@ TEST_F(ChatCallTest, LinesAndActionsReachThePeerAndBothTranscripts) {
       {"/me nods", true, "\r *** Carl nods"},
       {"a\rb", false, "\r <Carl> a\r <Carl> b"},
   };
-  std::string transcript = caller.chatTranscript;
+  std::string transcript = caller.windows.chatTranscript;
   for (const Case& c : cases) {
     Type(c.typed, c.alt);
     transcript += c.shown;
-    EXPECT_EQ(caller.chatTranscript, transcript) << c.typed;
-    EXPECT_TRUE(ListenerShows(transcript)) << c.typed << "\n" << listener.chatTranscript;
+    EXPECT_EQ(caller.windows.chatTranscript, transcript) << c.typed;
+    EXPECT_TRUE(ListenerShows(transcript)) << c.typed << "\n" << listener.windows.chatTranscript;
   }
 
   // The peer's lines come back under the peer's name.
-  listener.chatInput = "/me smiles";
+  listener.windows.chatInput = "/me smiles";
   SendChat(listener, false);
   transcript += "\r *** Lena smiles";
-  EXPECT_TRUE(PumpUntil([&] { return caller.chatTranscript == transcript; }, 3000)) << caller.chatTranscript;
+  EXPECT_TRUE(PumpUntil([&] { return caller.windows.chatTranscript == transcript; }, 3000))
+      << caller.windows.chatTranscript;
   EXPECT_TRUE(alerts.shown().empty());
 }
 
 TEST_F(ChatCallTest, EmptyTextsDoNothingAndLongOnesAreCut) {
   for (std::string typed : {"", "/me ", "\\me "}) {
     Type(typed);
-    EXPECT_EQ(caller.chatInput, typed) << "an empty line keeps the input";
-    EXPECT_EQ(caller.chatTranscript, "");
+    EXPECT_EQ(caller.windows.chatInput, typed) << "an empty line keeps the input";
+    EXPECT_EQ(caller.windows.chatTranscript, "");
   }
 
   Type(std::string(3000, 'x'));
   std::string shown = " <Carl> " + std::string(ChatTextMax, 'x');
-  EXPECT_EQ(caller.chatTranscript, shown);
-  EXPECT_TRUE(ListenerShows(shown)) << listener.chatTranscript.size();
+  EXPECT_EQ(caller.windows.chatTranscript, shown);
+  EXPECT_TRUE(ListenerShows(shown)) << listener.windows.chatTranscript.size();
 }
 
 TEST_F(ChatCallTest, EscapeAndCommandBackspaceEmptyTheInputAndTheTranscript) {
   Type("one");
-  caller.chatInput = "half typed";
+  caller.windows.chatInput = "half typed";
   ViewNotice notice;
   notice.command = CmdClearChatInput;
   HandleCommand(caller, notice);
-  EXPECT_EQ(caller.chatInput, "");
-  EXPECT_EQ(caller.chatTranscript, " <Carl> one");
+  EXPECT_EQ(caller.windows.chatInput, "");
+  EXPECT_EQ(caller.windows.chatTranscript, " <Carl> one");
   notice.command = CmdClearChatTranscript;
   HandleCommand(caller, notice);
-  EXPECT_EQ(caller.chatTranscript, "");
+  EXPECT_EQ(caller.windows.chatTranscript, "");
   // The next line is the first again.
   Type("two");
-  EXPECT_EQ(caller.chatTranscript, " <Carl> two");
+  EXPECT_EQ(caller.windows.chatTranscript, " <Carl> two");
 }
 
 TEST(ReceiveChat, PayloadsWithoutTextAreIgnoredAndTheSecondFieldUnused) {
@@ -205,13 +206,13 @@ TEST(ReceiveChat, PayloadsWithoutTextAreIgnoredAndTheSecondFieldUnused) {
   Call call(app);
   call.name = PString::From("Bob");
   uint8_t payload[8] = {0, 1, 0xAB, 0xCD, 'h', 'i', '\r', '\r'};
-  for (size_t length : {0, 1, 4}) ReceiveChat(app, call, payload, length);
-  EXPECT_EQ(app.chatTranscript, "");
-  ReceiveChat(app, call, payload, 5);
-  EXPECT_EQ(app.chatTranscript, " *** Bob h");
+  for (size_t length : {0, 1, 4}) ReceiveChat(app, call, std::span(payload, length));
+  EXPECT_EQ(app.windows.chatTranscript, "");
+  ReceiveChat(app, call, std::span(payload, 5));
+  EXPECT_EQ(app.windows.chatTranscript, " *** Bob h");
   payload[1] = 0;
-  ReceiveChat(app, call, payload, sizeof payload);
-  EXPECT_EQ(app.chatTranscript, " *** Bob h\r <Bob> hi");
+  ReceiveChat(app, call, payload);
+  EXPECT_EQ(app.windows.chatTranscript, " *** Bob h\r <Bob> hi");
 }
 
 TEST(ChatSound, EveryLinePlaysTheBuiltInChatSoundOnce) {
@@ -224,7 +225,7 @@ TEST(ChatSound, EveryLinePlaysTheBuiltInChatSoundOnce) {
   ASSERT_TRUE(SoundAvailable());
 
   Application app;
-  ShowChatLine(app, "Bob", "hi", 2, 0);
+  ShowChatLine(app, "Bob", "hi", 0);
   ASSERT_NE(FirstSoundOutput(), nullptr);
   // The sound's output closes itself once the sound has played.
   EXPECT_TRUE(PumpUntil([] { return FirstSoundOutput() == nullptr; }, 3000));

@@ -33,10 +33,10 @@ class ClipboardCommands : public testing::XvfbTest {
     XvfbTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     AppCreate(app);
-    app.port = 0;
-    app.upnpOfferAnswered = true;
+    app.settings.port = 0;
+    app.settings.upnpOfferAnswered = true;
     AppStart(app);
-    ASSERT_NE(app.listeningSocket, nullptr);
+    ASSERT_NE(app.engine.listeningSocket, nullptr);
   }
   void TearDown() override {
     StopSending(app);
@@ -50,7 +50,7 @@ class ClipboardCommands : public testing::XvfbTest {
 TEST_F(ClipboardCommands, CopyAddressPutsTheListeningAddressAsText) {
   HandleCommand(app, Command(CmdCopyAddress));
   uint8_t address[NetAddressSize] = {};
-  const size_t addressLength = SocketLocalAddress(app.listeningSocket, address, sizeof address);
+  const size_t addressLength = SocketLocalAddress(app.engine.listeningSocket.get(), address, sizeof address);
   char expected[128];
   const size_t expectedLength = FormatNetAddress(address, addressLength, expected, sizeof expected - 1);
   size_t length = 0;
@@ -80,7 +80,7 @@ TEST_F(ClipboardCommands, SendClipboardSendsTheOfferedWave) {
   while (XGetSelectionOwner(x, clipboard) == None && MonotonicMillis() < deadline) SDL_Delay(10);
 
   HandleCommand(app, Command(CmdSendClipboard));
-  EXPECT_EQ(app.sending.soundName.View(), "Clipboard");
+  EXPECT_EQ(app.engine.sending.soundName.View(), "Clipboard");
   EXPECT_TRUE(alerts.shown().empty());
 }
 

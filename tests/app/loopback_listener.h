@@ -19,15 +19,15 @@ namespace tandrel::testing {
 // answered; returns that port, or 0 (with a test failure) when it does not listen.
 inline uint16_t StartLoopbackListener(Application& app) {
   AppCreate(app);
-  app.port = 0;
-  app.upnpOfferAnswered = true;
+  app.settings.port = 0;
+  app.settings.upnpOfferAnswered = true;
   AppStart(app);
-  if (!app.listeningSocket) {
+  if (!app.engine.listeningSocket) {
     ADD_FAILURE() << "the listener does not listen";
     return 0;
   }
   uint8_t address[NetAddressSize];
-  SocketLocalAddress(app.listeningSocket, address, sizeof address);
+  SocketLocalAddress(app.engine.listeningSocket.get(), address, sizeof address);
   return ReadU16BE(address + 8);
 }
 

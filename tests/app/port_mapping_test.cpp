@@ -47,9 +47,9 @@ TEST(UpnpJournal, EmptyUntilTheFirstLineThenShownLineByLine) {
   EXPECT_TRUE(capture.shown()[0].beep);
   EXPECT_EQ(capture.shown()[0].buttons, (std::vector<std::string>{"OK"}));
 
-  AppendJournalLine(app, "Requesting port 10200 be mapped...\r", 35);
-  AppendJournalLine(app, JournalSentDiscover, std::strlen(JournalSentDiscover));
-  EXPECT_EQ(app.journal, "Requesting port 10200 be mapped...\rSent discover packet.\r");
+  AppendJournalLine(app, "Requesting port 10200 be mapped...\r");
+  AppendJournalLine(app, JournalSentDiscover);
+  EXPECT_EQ(app.windows.journalText, "Requesting port 10200 be mapped...\rSent discover packet.\r");
   EXPECT_EQ(Shown(app), "UPnP journal:\nRequesting port 10200 be mapped...\nSent discover packet.\n");
   EXPECT_EQ(capture.shown().size(), 1u);
 }
@@ -58,10 +58,10 @@ TEST(UpnpJournal, ConfiguringWithoutAListeningSocketSaysWhyNothingIsMapped) {
   testing::AlertCapture capture;
   Application app;
   HandleCommand(app, Command(CmdUpnpConfigure));
-  EXPECT_TRUE(app.upnp);
-  EXPECT_TRUE(app.upnpOfferAnswered);
-  EXPECT_EQ(app.portMapper, nullptr);
-  EXPECT_EQ(app.journal, JournalNotListening);
+  EXPECT_TRUE(app.settings.upnp);
+  EXPECT_TRUE(app.settings.upnpOfferAnswered);
+  EXPECT_EQ(app.engine.portMapper, nullptr);
+  EXPECT_EQ(app.windows.journalText, JournalNotListening);
   EXPECT_TRUE(capture.shown().empty());
 }
 
@@ -95,23 +95,23 @@ TEST(StartPortMapping, StartUpAndTheOfferMapTheListeningPortThroughARealGateway)
 
   Application app;
   AppCreate(app);
-  app.upnp = true;
+  app.settings.upnp = true;
   AppStart(app);
-  ASSERT_NE(app.listeningSocket, nullptr);
-  ASSERT_NE(app.portMapper, nullptr);
+  ASSERT_NE(app.engine.listeningSocket, nullptr);
+  ASSERT_NE(app.engine.portMapper, nullptr);
   std::string road = Road(10200);
-  EXPECT_TRUE(testing::PumpUntil([&] { return OneSearch(app.journal).size() >= road.size(); }, 8000))
+  EXPECT_TRUE(testing::PumpUntil([&] { return OneSearch(app.windows.journalText).size() >= road.size(); }, 8000))
       << gateway.DaemonLog();
-  EXPECT_EQ(OneSearch(app.journal), road);
+  EXPECT_EQ(OneSearch(app.windows.journalText), road);
   std::string listed = gateway.ListMappings();
   EXPECT_NE(listed.find("TCP 10200->10.77.0.2:10200 'Tandrel' ''"), std::string::npos) << listed;
 
   // The offer's "Configure" maps again with a new mapper; the journal goes on.
-  PortMapper* first = app.portMapper.get();
+  PortMapper* first = app.engine.portMapper.get();
   HandleCommand(app, Command(CmdUpnpConfigure));
-  EXPECT_NE(app.portMapper.get(), first);
-  EXPECT_TRUE(testing::PumpUntil([&] { return OneSearch(app.journal).size() >= 2 * road.size(); }, 8000));
-  EXPECT_EQ(OneSearch(app.journal), road + road);
+  EXPECT_NE(app.engine.portMapper.get(), first);
+  EXPECT_TRUE(testing::PumpUntil([&] { return OneSearch(app.windows.journalText).size() >= 2 * road.size(); }, 8000));
+  EXPECT_EQ(OneSearch(app.windows.journalText), road + road);
   EXPECT_TRUE(capture.shown().empty());
 }
 

@@ -49,20 +49,20 @@ TEST(SettingsFile, ScramblingIsItsOwnInverseAndLeavesTheTail) {
 
 TEST(SettingsFile, LayoutOfHeaderSettingsAndRecords) {
   Application app;
-  app.port = 10300;
-  app.rate = 22050;
-  app.latency = 250;
-  app.silence = 40;
-  app.ring = 2;
-  app.gest = false;
-  app.tkon = true;
-  app.arec = true;
-  app.r44d = true;
-  app.tkeyCode = 0x0123;
-  app.tkeyModifiers = 0x00004020;
-  app.recordingSource = 3;
-  app.name = PString::From(std::string(70, 'n'));
-  app.mainFrame = {10, -20, 300, 400};
+  app.settings.port = 10300;
+  app.settings.rate = 22050;
+  app.settings.latency = 250;
+  app.settings.silence = 40;
+  app.settings.ring = 2;
+  app.settings.gest = false;
+  app.settings.tkon = true;
+  app.settings.arec = true;
+  app.settings.r44d = true;
+  app.settings.tkeyCode = 0x0123;
+  app.settings.tkeyModifiers = 0x00004020;
+  app.settings.recordingSource = 3;
+  app.settings.name = PString::From(std::string(70, 'n'));
+  app.settings.mainFrame = {10, -20, 300, 400};
   app.addressBook.InsertItem(Item("Bob", 9, "bob.example:10200"));
   std::vector<uint8_t> appearance = {1, 2, 3, 4, 5};
   std::vector<uint8_t> file = Unscrambled(BuildSettingsFile(app, appearance));
@@ -113,11 +113,11 @@ TEST(SettingsFile, LayoutOfHeaderSettingsAndRecords) {
 
 TEST(SettingsFile, RoundTripKeepsSettingsAndTheSortedBook) {
   Application app;
-  app.port = 4000;
-  app.upnp = true;
-  app.noLanWarning = true;
-  app.shid = true;
-  app.name = PString::From("Zo\xEB");
+  app.settings.port = 4000;
+  app.settings.upnp = true;
+  app.settings.noLanWarning = true;
+  app.settings.shid = true;
+  app.settings.name = PString::From("Zo\xEB");
   app.addressBook.InsertItem(Item("zed", 3, "", "Zed"));
   app.addressBook.InsertItem(Item("Adam", 1));
   app.addressBook.InsertItem(Item("\xE9va", 2));
@@ -127,10 +127,11 @@ TEST(SettingsFile, RoundTripKeepsSettingsAndTheSortedBook) {
   Application loaded;
   ASSERT_TRUE(ApplySettingsFile(loaded, bytes, &appearance));
   EXPECT_TRUE(appearance.empty());
-  EXPECT_EQ(loaded.port, 4000u);
-  EXPECT_TRUE(loaded.upnp && loaded.noLanWarning && loaded.shid && loaded.gest);
-  EXPECT_FALSE(loaded.tkon || loaded.vovr || loaded.upnpOfferAnswered || loaded.arec || loaded.r44d);
-  EXPECT_EQ(loaded.name.View(), "Zo\xEB");
+  EXPECT_EQ(loaded.settings.port, 4000u);
+  EXPECT_TRUE(loaded.settings.upnp && loaded.settings.noLanWarning && loaded.settings.shid && loaded.settings.gest);
+  EXPECT_FALSE(loaded.settings.tkon || loaded.settings.vovr || loaded.settings.upnpOfferAnswered ||
+               loaded.settings.arec || loaded.settings.r44d);
+  EXPECT_EQ(loaded.settings.name.View(), "Zo\xEB");
   ASSERT_EQ(loaded.addressBook.Count(), 3u);
   EXPECT_EQ(loaded.addressBook.At(0)->name.View(), "Adam");
   EXPECT_EQ(loaded.addressBook.At(1)->name.View(), "\xE9va");
@@ -142,7 +143,7 @@ TEST(SettingsFile, RoundTripKeepsSettingsAndTheSortedBook) {
 
 TEST(SettingsFile, ShortForeignAndOldFilesChangeNothing) {
   Application app;
-  app.port = 5555;
+  app.settings.port = 5555;
   app.addressBook.InsertItem(Item("Bob", 1));
   std::vector<uint8_t> good = BuildSettingsFile(app, {});
 
@@ -156,20 +157,20 @@ TEST(SettingsFile, ShortForeignAndOldFilesChangeNothing) {
   for (const auto& bytes : {shortFile, oldVersion, foreign, std::vector<uint8_t>{}}) {
     Application fresh;
     EXPECT_FALSE(ApplySettingsFile(fresh, bytes, nullptr));
-    EXPECT_EQ(fresh.port, 10200u);
+    EXPECT_EQ(fresh.settings.port, 10200u);
     EXPECT_EQ(fresh.addressBook.Count(), 0u);
   }
 }
 
 TEST(SettingsFile, ShortSettingsSectionIsIgnoredButTheBookIsRead) {
   Application app;
-  app.port = 5555;
+  app.settings.port = 5555;
   app.addressBook.InsertItem(Item("Bob", 1));
   std::vector<uint8_t> file = Unscrambled(BuildSettingsFile(app, {}));
   WriteU32BE(&file[0x14], 139);
   Application loaded;
   ASSERT_TRUE(ApplySettingsFile(loaded, Scrambled(file), nullptr));
-  EXPECT_EQ(loaded.port, 10200u);
+  EXPECT_EQ(loaded.settings.port, 10200u);
   EXPECT_EQ(loaded.addressBook.Count(), 1u);
 }
 
@@ -208,9 +209,9 @@ TEST(SettingsFile, SectionsBeyondTheBytesReadAreClipped) {
   file[0x50] = 0;
   file[0x51] = 0;
   Application absent;
-  absent.port = 1;
+  absent.settings.port = 1;
   ASSERT_TRUE(ApplySettingsFile(absent, Scrambled(file), nullptr));
-  EXPECT_EQ(absent.port, 1u);
+  EXPECT_EQ(absent.settings.port, 1u);
   EXPECT_EQ(absent.addressBook.Count(), 0u);
 }
 

@@ -35,8 +35,8 @@ class SettingsStoreTest : public ::testing::Test {
 
 TEST_F(SettingsStoreTest, SavedFileIsPrivateAndLoadsBack) {
   Application app;
-  app.port = 10777;
-  app.name = PString::From("Mona");
+  app.settings.port = 10777;
+  app.settings.name = PString::From("Mona");
   auto item = std::make_unique<AddressBookItem>();
   item->name = PString::From("Bob");
   item->identifier = 4;
@@ -54,15 +54,15 @@ TEST_F(SettingsStoreTest, SavedFileIsPrivateAndLoadsBack) {
 
   Application loaded;
   LoadSettings(loaded);
-  EXPECT_EQ(loaded.port, 10777u);
-  EXPECT_EQ(loaded.name.View(), "Mona");
+  EXPECT_EQ(loaded.settings.port, 10777u);
+  EXPECT_EQ(loaded.settings.name.View(), "Mona");
   ASSERT_EQ(loaded.addressBook.Count(), 1u);
   EXPECT_EQ(loaded.addressBook.At(0)->key[31], 0x5A);
 }
 
 TEST_F(SettingsStoreTest, AFailedWriteLeavesTheOldFileWhole) {
   Application app;
-  app.port = 1111;
+  app.settings.port = 1111;
   SaveSettings(app);
   std::ifstream before(SettingsPath(), std::ios::binary);
   std::string old((std::istreambuf_iterator<char>(before)), {});
@@ -70,13 +70,13 @@ TEST_F(SettingsStoreTest, AFailedWriteLeavesTheOldFileWhole) {
   // Something that cannot be replaced stands where the new file would be written.
   std::filesystem::path blocked = SettingsPath().string() + "." + std::to_string(getpid()) + ".new";
   std::filesystem::create_directories(blocked / "inside");
-  app.port = 2222;
+  app.settings.port = 2222;
   EXPECT_NE(testing::RaisedCode([&] { SaveSettings(app); }), 0u);
   std::ifstream after(SettingsPath(), std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), old);
   Application loaded;
   LoadSettings(loaded);
-  EXPECT_EQ(loaded.port, 1111u);
+  EXPECT_EQ(loaded.settings.port, 1111u);
 }
 
 TEST_F(SettingsStoreTest, KillingASaveNeverLeavesAFileThatFailsToLoad) {
@@ -86,8 +86,8 @@ TEST_F(SettingsStoreTest, KillingASaveNeverLeavesAFileThatFailsToLoad) {
     if (saver == 0) {
       Application app;
       for (uint32_t i = 0;; ++i) {
-        app.port = 1000 + i % 50000;
-        app.name = PString::From("round " + std::to_string(i));
+        app.settings.port = 1000 + i % 50000;
+        app.settings.name = PString::From("round " + std::to_string(i));
         SaveSettings(app);
       }
     }
@@ -99,36 +99,36 @@ TEST_F(SettingsStoreTest, KillingASaveNeverLeavesAFileThatFailsToLoad) {
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
     Application loaded;
     EXPECT_TRUE(ApplySettingsFile(loaded, bytes, nullptr)) << "round " << round << ": " << bytes.size() << " bytes";
-    EXPECT_GE(loaded.port, 1000u);
+    EXPECT_GE(loaded.settings.port, 1000u);
   }
 }
 
 TEST_F(SettingsStoreTest, MissingAndForeignFilesLeaveTheDefaults) {
   Application app;
   LoadSettings(app);
-  EXPECT_EQ(app.port, 10200u);
+  EXPECT_EQ(app.settings.port, 10200u);
   std::filesystem::create_directories(SettingsPath().parent_path());
   std::ofstream(SettingsPath()) << std::string(500, 'x');
   LoadSettings(app);
-  EXPECT_EQ(app.port, 10200u);
+  EXPECT_EQ(app.settings.port, 10200u);
 }
 
 TEST_F(SettingsStoreTest, StartUpLoadsAndQuitSaves) {
   Application first;
-  first.port = 0;
-  first.upnpOfferAnswered = true;
-  first.name = PString::From("Quinn");
+  first.settings.port = 0;
+  first.settings.upnpOfferAnswered = true;
+  first.settings.name = PString::From("Quinn");
   SaveSettings(first);
 
   Application app;
   AppCreate(app);
-  EXPECT_EQ(app.name.View(), "Quinn");
-  EXPECT_TRUE(app.upnpOfferAnswered);
-  app.silence = 600;
+  EXPECT_EQ(app.settings.name.View(), "Quinn");
+  EXPECT_TRUE(app.settings.upnpOfferAnswered);
+  app.settings.silence = 600;
   RequestQuit(app);
   Application next;
   LoadSettings(next);
-  EXPECT_EQ(next.silence, 600u);
+  EXPECT_EQ(next.settings.silence, 600u);
 }
 
 std::string ReadWhole(const std::filesystem::path& path) {
@@ -149,7 +149,7 @@ TEST_F(SettingsStoreTest, ASettingsFileThatIsALinkStaysALinkAndItsTargetIsReplac
   std::filesystem::create_directories(dotfiles);
   std::filesystem::create_directories(folder);
   Application old;
-  old.port = 1111;
+  old.settings.port = 1111;
   std::vector<uint8_t> oldBytes = BuildSettingsFile(old, {});
   std::ofstream(dotfiles / "tandrel.stg", std::ios::binary)
       .write(reinterpret_cast<const char*>(oldBytes.data()), static_cast<std::streamsize>(oldBytes.size()));
@@ -159,8 +159,8 @@ TEST_F(SettingsStoreTest, ASettingsFileThatIsALinkStaysALinkAndItsTargetIsReplac
 
   Application app;
   LoadSettings(app);
-  EXPECT_EQ(app.port, 1111u);
-  app.port = 2222;
+  EXPECT_EQ(app.settings.port, 1111u);
+  app.settings.port = 2222;
   SaveSettings(app);
   ASSERT_TRUE(std::filesystem::is_symlink(SettingsPath())) << "the link was replaced";
   EXPECT_EQ(std::filesystem::read_symlink(SettingsPath()), link);
@@ -169,7 +169,7 @@ TEST_F(SettingsStoreTest, ASettingsFileThatIsALinkStaysALinkAndItsTargetIsReplac
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   Application loaded;
   LoadSettings(loaded);
-  EXPECT_EQ(loaded.port, 2222u);
+  EXPECT_EQ(loaded.settings.port, 2222u);
   // Nothing is left beside either.
   EXPECT_EQ(EntriesIn(folder), 1u);
   EXPECT_EQ(EntriesIn(dotfiles), 1u);

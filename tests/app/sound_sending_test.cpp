@@ -125,25 +125,25 @@ class SoundSendingTest : public ::testing::Test {
     return path;
   }
 
-  SendingFile Open(const std::string& path, PString* name = nullptr) {
+  OwnedFile Open(const std::string& path, PString* name = nullptr) {
     PString shown;
     FileItem* file = FileOpenNativePath(path, FileFlagRead, shown.Ref(), nullptr);
     if (name) *name = shown;
-    return SendingFile(file);
+    return OwnedFile(file);
   }
 
   void Send(const std::string& path) {
     PString name;
-    SendingFile file = Open(path, &name);
+    OwnedFile file = Open(path, &name);
     SendChosenFile(app, std::move(file), name);
   }
 
   // Nothing of a send is left: no output, no file, the state idle.
   void ExpectNothingOpen() {
     EXPECT_FALSE(IsSendingSound(app));
-    EXPECT_EQ(app.sending.output, nullptr);
-    EXPECT_EQ(app.sending.file, nullptr);
-    EXPECT_EQ(app.sending.clipboardCopy, nullptr);
+    EXPECT_EQ(app.engine.sending.output, nullptr);
+    EXPECT_EQ(app.engine.sending.file, nullptr);
+    EXPECT_EQ(app.engine.sending.clipboardCopy.data, nullptr);
     EXPECT_EQ(OpenOutputs(), 0u);
     EXPECT_EQ(OpenDescriptors(), descriptors) << DescriptorList();
   }
@@ -176,12 +176,12 @@ TEST_F(SoundSendingTest, ASoundShorterThanAChunkGoesInOneFeedAndEndsWhenItHasPla
 
   Send(path);
   ASSERT_TRUE(IsSendingSound(app));
-  EXPECT_TRUE(app.sending.windowShown);
-  EXPECT_EQ(app.sending.soundName.View(), "short.wav");
-  EXPECT_EQ(app.sending.sizeText.View(), "86.1K");
-  EXPECT_EQ(app.sending.chunkSize, 352800u);
-  EXPECT_EQ(app.sending.encoding, SoundEncodingLittleEndian | SoundEncoding16Bit | SoundEncodingStereo);
-  EXPECT_EQ(app.sending.position, app.sending.end);
+  EXPECT_TRUE(app.engine.sending.windowShown);
+  EXPECT_EQ(app.engine.sending.soundName.View(), "short.wav");
+  EXPECT_EQ(app.engine.sending.sizeText.View(), "86.1K");
+  EXPECT_EQ(app.engine.sending.chunkSize, 352800u);
+  EXPECT_EQ(app.engine.sending.encoding, SoundEncodingLittleEndian | SoundEncoding16Bit | SoundEncodingStereo);
+  EXPECT_EQ(app.engine.sending.position, app.engine.sending.end);
   EXPECT_EQ(OpenOutputs(), 1u);
 
   ASSERT_TRUE(PumpUntil([&] { return !IsSendingSound(app); }, 5000));
@@ -202,15 +202,15 @@ TEST_F(SoundSendingTest, ALongSoundIsReadAChunkAtATimeAsTheOutputAsks) {
 
   Send(path);
   ASSERT_TRUE(IsSendingSound(app));
-  EXPECT_EQ(app.sending.chunkSize, 44100u);
-  const uint32_t start = app.sending.end - 110250;
+  EXPECT_EQ(app.engine.sending.chunkSize, 44100u);
+  const uint32_t start = app.engine.sending.end - 110250;
   // Two chunks are ahead at the start, the third waits for the output.
-  EXPECT_EQ(app.sending.position, start + 88200);
-  std::vector<uint32_t> positions = {app.sending.position};
+  EXPECT_EQ(app.engine.sending.position, start + 88200);
+  std::vector<uint32_t> positions = {app.engine.sending.position};
   ASSERT_TRUE(PumpUntil(
       [&] {
-        if (IsSendingSound(app) && app.sending.position != positions.back())
-          positions.push_back(app.sending.position);
+        if (IsSendingSound(app) && app.engine.sending.position != positions.back())
+          positions.push_back(app.engine.sending.position);
         return !IsSendingSound(app);
       },
       10000));
@@ -224,8 +224,8 @@ TEST_F(SoundSendingTest, ALongSoundIsReadAChunkAtATimeAsTheOutputAsks) {
 TEST_F(SoundSendingTest, AiffAndOwnFormatFilesAreSentToo) {
   std::string aiff = Sox("tone.aiff", {"-r", "22050", "-c", "1", "-b", "16"}, "0.2");
   Send(aiff);
-  EXPECT_EQ(app.sending.encoding, SoundEncoding16Bit | SoundEncodingMono);
-  EXPECT_EQ(app.sending.chunkSize, 176400u);
+  EXPECT_EQ(app.engine.sending.encoding, SoundEncoding16Bit | SoundEncodingMono);
+  EXPECT_EQ(app.engine.sending.chunkSize, 176400u);
   ASSERT_TRUE(PumpUntil([&] { return !IsSendingSound(app); }));
 
   // A %SND file: header of 48 bytes, then 8-bit signed samples.
@@ -240,7 +240,7 @@ TEST_F(SoundSendingTest, AiffAndOwnFormatFilesAreSentToo) {
   for (size_t i = 0; i < 1000; ++i) own[48 + i] = static_cast<uint8_t>(i % 2 ? 0x40 : 0xC0);
   sound_test::WriteBytes(folder.PathOf("tone.snd"), own);
   Send(folder.PathOf("tone.snd"));
-  EXPECT_EQ(app.sending.encoding, SoundEncoding8Bit | SoundEncodingMono);
+  EXPECT_EQ(app.engine.sending.encoding, SoundEncoding8Bit | SoundEncodingMono);
   ASSERT_TRUE(PumpUntil([&] { return !IsSendingSound(app); }));
   ExpectNothingOpen();
   // The signed samples reach the device widened to 16 bits.
@@ -284,14 +284,14 @@ TEST_F(SoundSendingTest, AnUnrecognisedFormatShowsUnknownFormatAndLeavesNothingO
 
 TEST_F(SoundSendingTest, AnOutputThatCannotOpenClosesTheFileAndRaises) {
   std::string path = Sox("tone.wav", {"-r", "11025", "-c", "1", "-b", "16"}, "0.2");
-  app.outputDevice = SoundOutputDeviceKind | 40;
+  app.settings.outputDevice = SoundOutputDeviceKind | 40;
   AlertCapture alerts;
   EXPECT_EQ(testing::RaisedCode([&] { Send(path); }), ErrSoundOutput);
   EXPECT_TRUE(alerts.shown().empty()) << "the dispatcher shows it";
   ExpectNothingOpen();
 
   // No file chosen: nothing happens.
-  SendChosenFile(app, SendingFile(), PString::From("none"));
+  SendChosenFile(app, OwnedFile(), PString::From("none"));
   ExpectNothingOpen();
 }
 
@@ -325,12 +325,12 @@ TEST_F(SoundSendingTest, TheClipboardSoundIsSentFromItsImage) {
   size_t imageLength = image.length;
   SendClipboardSound(app, std::move(image));
   ASSERT_TRUE(IsSendingSound(app));
-  EXPECT_EQ(app.sending.soundName.View(), "Clipboard");
-  EXPECT_EQ(app.sending.clipboardLength, imageLength);
+  EXPECT_EQ(app.engine.sending.soundName.View(), "Clipboard");
+  EXPECT_EQ(app.engine.sending.clipboardCopy.length, imageLength);
   // The image's samples are canonical already: big-endian, nothing to convert.
-  EXPECT_EQ(app.sending.encoding, SoundEncoding16Bit | SoundEncodingStereo);
-  EXPECT_EQ(app.sending.end, 48u + data.size());
-  EXPECT_EQ(app.sending.position, app.sending.end);
+  EXPECT_EQ(app.engine.sending.encoding, SoundEncoding16Bit | SoundEncodingStereo);
+  EXPECT_EQ(app.engine.sending.end, 48u + data.size());
+  EXPECT_EQ(app.engine.sending.position, app.engine.sending.end);
   ASSERT_TRUE(PumpUntil([&] { return !IsSendingSound(app); }));
   ExpectNothingOpen();
   EXPECT_TRUE(PlayedWhole(data, silence16));
@@ -381,7 +381,7 @@ TEST_F(SoundSendingTest, DamagedOrUnsupportedClipboardImagesAreRefused) {
 
   // A data length past the end of the image plays what is there.
   SendClipboardSound(app, variant(model.length, [](uint8_t* p) { WriteU32BE(p + 20, 0xFFFFFFF0); }));
-  EXPECT_EQ(app.sending.end, model.length);
+  EXPECT_EQ(app.engine.sending.end, model.length);
 }
 
 TEST_F(SoundSendingTest, WhileASoundIsSentTheOtherCommandsOnlyRaiseItsWindow) {
@@ -391,20 +391,20 @@ TEST_F(SoundSendingTest, WhileASoundIsSentTheOtherCommandsOnlyRaiseItsWindow) {
   SoundStartup();
   Send(path);
   ASSERT_TRUE(IsSendingSound(app));
-  uint32_t position = app.sending.position;
+  uint32_t position = app.engine.sending.position;
 
   AlertCapture alerts;
   SendClipboardSound(app, LoadImage(Sox("clip.wav", {"-r", "8000", "-c", "1", "-b", "16"}, "0.2")));
   EXPECT_TRUE(alerts.shown().empty());
-  EXPECT_EQ(app.sending.soundName.View(), "long.wav");
-  EXPECT_EQ(app.sending.clipboardCopy, nullptr);
+  EXPECT_EQ(app.engine.sending.soundName.View(), "long.wav");
+  EXPECT_EQ(app.engine.sending.clipboardCopy.data, nullptr);
   EXPECT_TRUE(RaiseSendingOrChooser(app));
   // One sound at a time.
   PString name;
-  SendingFile second = Open(path, &name);
+  OwnedFile second = Open(path, &name);
   SendChosenFile(app, std::move(second), PString::From("second"));
-  EXPECT_EQ(app.sending.soundName.View(), "long.wav");
-  EXPECT_EQ(app.sending.position, position);
+  EXPECT_EQ(app.engine.sending.soundName.View(), "long.wav");
+  EXPECT_EQ(app.engine.sending.position, position);
   EXPECT_EQ(OpenOutputs(), 1u);
   StopSending(app);
   EXPECT_FALSE(RaiseSendingOrChooser(app));
@@ -419,11 +419,11 @@ class SendToCallsTest : public SoundSendingTest {
     ASSERT_NE(port, 0);
     std::string target = testing::LoopbackTarget(port);
     AppCreate(app);
-    PlaceCall(app, "", 0, target.data(), target.size(), "", 0, GuestKey);
+    PlaceCall(app, "", target, "", GuestKey);
     // The listener has an output for the call once the caller's format has come.
     ASSERT_TRUE(PumpUntil([&] {
-      return !app.calls.empty() && !listener.calls.empty() && CallIsReady(*app.calls[0]) &&
-             listener.calls[0]->output != nullptr;
+      return !app.engine.calls.empty() && !listener.engine.calls.empty() && CallIsReady(*app.engine.calls[0]) &&
+             listener.engine.calls[0]->output != nullptr;
     }));
   }
 
@@ -438,29 +438,29 @@ TEST_F(SendToCallsTest, PiecesOfOneSecondAtTheCallRate) {
   std::vector<uint8_t> copy = samples;
   SendSoundToCalls(app, samples.data(), samples.size(), 2, 44100, 16);
   EXPECT_EQ(samples, copy) << "the caller's samples are left alone";
-  EXPECT_EQ(app.calls[0]->sent, 5513u + 5513u + 2756u);
-  ASSERT_TRUE(PumpUntil([&] { return listener.calls[0]->received == app.calls[0]->sent; }));
+  EXPECT_EQ(app.engine.calls[0]->sent, 5513u + 5513u + 2756u);
+  ASSERT_TRUE(PumpUntil([&] { return listener.engine.calls[0]->received == app.engine.calls[0]->sent; }));
 }
 
 TEST_F(SendToCallsTest, CapturedVoiceIsMeasuredButNotSentWhileASoundIsSent) {
-  app.captureWorkBuffer = MemBlockAllocate(4096);
-  app.captureWorkSize = 4096;
+  app.engine.captureWork.data = MemBlockAllocate(4096);
+  app.engine.captureWork.length = 4096;
   std::vector<uint8_t> loud(2048);
   for (size_t i = 0; i < loud.size(); i += 2) WriteU16BE(loud.data() + i, i % 4 ? 20000 : 0xB1E0);
 
   ScopedEnvironment realTime("SDL_DISKAUDIODELAY", nullptr);
   Send(Sox("long.wav", {"-r", "11025", "-c", "1", "-b", "16"}, "30"));
   ASSERT_TRUE(IsSendingSound(app));
-  uint64_t sent = app.calls[0]->sent;
+  uint64_t sent = app.engine.calls[0]->sent;
   EXPECT_GT(sent, 0u) << "the two chunks fed at the start";
-  app.statusLight = StatusLightQuiet;
+  app.windows.statusLight = StatusLightQuiet;
   HandleCapturedBlock(app, loud.data(), loud.size());
-  EXPECT_EQ(app.statusLight, StatusLightSound);
-  EXPECT_EQ(app.calls[0]->sent, sent);
+  EXPECT_EQ(app.windows.statusLight, StatusLightSound);
+  EXPECT_EQ(app.engine.calls[0]->sent, sent);
 
   StopSending(app);
   HandleCapturedBlock(app, loud.data(), loud.size());
-  EXPECT_EQ(app.calls[0]->sent, sent + 512);
+  EXPECT_EQ(app.engine.calls[0]->sent, sent + 512);
 }
 
 }  // namespace

@@ -127,13 +127,13 @@ TEST(VoiceLayout, PrefillIsATenthOfThePeersLatencyWithinLimits) {
 
 TEST(VoicePushToTalk, KeyDownAndTheBlockAfterItPass) {
   Application app;
-  app.tkeyModifiers = 0;
+  app.settings.tkeyModifiers = 0;
   struct Step {
     bool down;
     bool allowed;
   } steps[] = {{false, false}, {true, true}, {true, true}, {false, true}, {false, false}, {true, true}, {false, true}};
   for (const Step& step : steps) EXPECT_EQ(PushToTalkAllows(app, step.down, 0), step.allowed);
-  EXPECT_FALSE(app.keyWasDown);
+  EXPECT_FALSE(app.engine.keyWasDown);
 }
 
 TEST(VoicePushToTalk, EveryStoredModifierMustBeHeld) {
@@ -147,33 +147,32 @@ TEST(VoicePushToTalk, EveryStoredModifierMustBeHeld) {
   };
   for (const Case& c : cases) {
     Application app;
-    app.tkeyModifiers = c.mask;
+    app.settings.tkeyModifiers = c.mask;
     EXPECT_EQ(PushToTalkAllows(app, true, c.held), c.pressed) << c.mask << " " << c.held;
-    EXPECT_EQ(app.keyWasDown, c.pressed);
+    EXPECT_EQ(app.engine.keyWasDown, c.pressed);
   }
 }
 
 TEST(VoiceFormat, MessageCarriesRateLatencyAndCodec) {
   Application app;
-  app.rate = 22050;
-  app.latency = 125;
+  app.settings.rate = 22050;
+  app.settings.latency = 125;
   uint8_t place[16];
   MakeAudioFormat(app, place);
   const uint8_t expected[16] = {0, 0, 0, 0, 0, 0, 0x56, 0x22, 'A', 'D', 'P', 'C', 0, 125, 1, 16};
   EXPECT_EQ(std::vector<uint8_t>(place, place + 16), std::vector<uint8_t>(expected, expected + 16));
 }
 
-// The sound layer on SDL's disk driver: outputs write played.raw, inputs read
-// captured.raw in real time.
-class DiskSoundTest : public ::testing::Test {
+// The sound layer on SDL's disk driver, with the capture file there from the start
+// and the samples of both files read and written as the voice path sees them.
+class DiskSoundTest : public sound_test::DiskSoundTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder.WriteFile("captured.raw", std::string()));
     SoundShutdown();
-    SoundStartup();
+    sound_test::DiskSoundTest::SetUp();
     ASSERT_TRUE(SoundAvailable());
   }
-  void TearDown() override { SoundShutdown(); }
 
   std::vector<int16_t> Played() const {
     std::string bytes = folder.ReadFile("played.raw");
@@ -192,33 +191,28 @@ class DiskSoundTest : public ::testing::Test {
     }
     ASSERT_TRUE(folder.WriteFile("captured.raw", bytes));
   }
-
-  TempFolder folder;
-  ScopedEnvironment driver{"SDL_AUDIODRIVER", "disk"};
-  ScopedEnvironment played{"SDL_DISKAUDIOFILE", folder.PathOf("played.raw").c_str()};
-  ScopedEnvironment captured{"SDL_DISKAUDIOFILEIN", folder.PathOf("captured.raw").c_str()};
 };
 
 TEST_F(DiskSoundTest, CaptureShowsItsStateAndKeepsAWorkBuffer) {
   Application app;
-  app.latency = 80;
-  app.r44d = true;
+  app.settings.latency = 80;
+  app.settings.r44d = true;
   StartCapture(app);
-  ASSERT_NE(app.capture, nullptr);
-  EXPECT_EQ(app.statusLight, StatusLightQuiet);
-  EXPECT_FALSE(app.startRecordingShown);
-  EXPECT_EQ(app.captureWorkSize, 1824u);
-  EXPECT_NE(app.captureWorkBuffer, nullptr);
+  ASSERT_NE(app.engine.capture, nullptr);
+  EXPECT_EQ(app.windows.statusLight, StatusLightQuiet);
+  EXPECT_FALSE(app.windows.startRecordingShown);
+  EXPECT_EQ(app.engine.captureWork.length, 1824u);
+  EXPECT_NE(app.engine.captureWork.data, nullptr);
   // A stored source beyond the devices there are records from the first.
   HandleCommand(app, ViewNotice{.command = CmdRecordingSource, .argument = 5});
-  EXPECT_NE(app.capture, nullptr);
+  EXPECT_NE(app.engine.capture, nullptr);
   HandleCommand(app, ViewNotice{.command = CmdStopRecording});
-  EXPECT_EQ(app.capture, nullptr);
-  EXPECT_EQ(app.statusLight, StatusLightOff);
-  EXPECT_TRUE(app.startRecordingShown);
+  EXPECT_EQ(app.engine.capture, nullptr);
+  EXPECT_EQ(app.windows.statusLight, StatusLightOff);
+  EXPECT_TRUE(app.windows.startRecordingShown);
   // Changing the source while stopped only selects it.
   SetRecordingSource(app, 0);
-  EXPECT_EQ(app.capture, nullptr);
+  EXPECT_EQ(app.engine.capture, nullptr);
 }
 
 TEST_F(DiskSoundTest, SpaceBarTapTogglesAndAHoldRecordsWhileHeld) {
@@ -229,15 +223,15 @@ TEST_F(DiskSoundTest, SpaceBarTapTogglesAndAHoldRecordsWhileHeld) {
   for (const Case& c : cases) {
     Application app;
     RecordingKeyDown(app, false, 1000);
-    EXPECT_NE(app.capture, nullptr);
+    EXPECT_NE(app.engine.capture, nullptr);
     // Automatic repeats while the key is held change nothing.
     RecordingKeyDown(app, true, 1100);
     RecordingKeyUp(app, 1000 + c.heldMs);
-    EXPECT_EQ(app.capture != nullptr, c.recordingAfter) << c.heldMs;
-    EXPECT_EQ(app.startRecordingShown, !c.recordingAfter);
+    EXPECT_EQ(app.engine.capture != nullptr, c.recordingAfter) << c.heldMs;
+    EXPECT_EQ(app.windows.startRecordingShown, !c.recordingAfter);
     // A key up without its key down does nothing.
     RecordingKeyUp(app, 5000);
-    EXPECT_EQ(app.capture != nullptr, c.recordingAfter) << c.heldMs;
+    EXPECT_EQ(app.engine.capture != nullptr, c.recordingAfter) << c.heldMs;
   }
 }
 
@@ -247,9 +241,9 @@ TEST(VoiceCapture, WithoutAnyInputDeviceCannotRecord) {
   AlertCapture alerts;
   Application app;
   HandleCommand(app, ViewNotice{.command = CmdStartRecording});
-  EXPECT_EQ(app.capture, nullptr);
-  EXPECT_EQ(app.statusLight, StatusLightOff);
-  EXPECT_TRUE(app.startRecordingShown);
+  EXPECT_EQ(app.engine.capture, nullptr);
+  EXPECT_EQ(app.windows.statusLight, StatusLightOff);
+  EXPECT_TRUE(app.windows.startRecordingShown);
   ASSERT_EQ(alerts.shown().size(), 1u);
   const AlertCapture::Shown& shown = alerts.shown()[0];
   EXPECT_EQ(shown.title, "Cannot Record");
@@ -264,18 +258,18 @@ TEST_F(DiskSoundTest, PacketsBeforeAnyFormatAndEmptyPacketsAreNotCounted) {
   Application app;
   Call call(app);
   std::vector<uint8_t> packet = Packet(Sine(896, 440, 11025, 8000));
-  ReceiveSoundPacket(app, call, packet.data(), packet.size());
+  ReceiveSoundPacket(app, call, packet);
   EXPECT_EQ(call.received, 0u);
   // A format of 15 bytes is no format.
   std::vector<uint8_t> format = FormatPayload(11025, 80);
-  ReceiveAudioFormat(app, call, format.data(), 15);
+  ReceiveAudioFormat(app, call, std::span(format.data(), 15));
   EXPECT_EQ(call.output, nullptr);
   EXPECT_EQ(call.peerLatency, 0u);
-  ReceiveAudioFormat(app, call, format.data(), format.size());
+  ReceiveAudioFormat(app, call, format);
   ASSERT_NE(call.output, nullptr);
-  ReceiveSoundPacket(app, call, packet.data(), 0);
+  ReceiveSoundPacket(app, call, std::span(packet.data(), 0));
   EXPECT_EQ(call.received, 0u);
-  ReceiveSoundPacket(app, call, packet.data(), packet.size());
+  ReceiveSoundPacket(app, call, packet);
   EXPECT_EQ(call.received, packet.size());
 }
 
@@ -283,7 +277,7 @@ TEST_F(DiskSoundTest, ARateChangeRestartsTheOutputAndRatesThatCannotBeSentPlayNo
   Application app;
   Call call(app);
   std::vector<uint8_t> format = FormatPayload(11025, 500);
-  ReceiveAudioFormat(app, call, format.data(), format.size());
+  ReceiveAudioFormat(app, call, format);
   ASSERT_NE(call.output, nullptr);
   EXPECT_EQ(call.peerRate, 11025u);
   EXPECT_EQ(call.prefill, 1120u);
@@ -291,35 +285,35 @@ TEST_F(DiskSoundTest, ARateChangeRestartsTheOutputAndRatesThatCannotBeSentPlayNo
 
   // Same rate, new latency: the prefill follows, the output (and its volume) stays.
   format = FormatPayload(11025, 2000);
-  ReceiveAudioFormat(app, call, format.data(), format.size());
+  ReceiveAudioFormat(app, call, format);
   EXPECT_EQ(call.peerLatency, 2000u);
   EXPECT_EQ(call.prefill, 4416u);
-  EXPECT_EQ(Volume(call.output), 0x2000u);
+  EXPECT_EQ(Volume(call.output.get()), 0x2000u);
 
   // A new rate: the same channel starts afresh at 100 %, what it held dropped.
   std::vector<uint8_t> packet = Packet(Sine(5520, 440, 11025, 8000));
-  ReceiveSoundPacket(app, call, packet.data(), packet.size());
-  ASSERT_TRUE(SoundIsPlaying(call.output));
-  SoundOutput* before = call.output;
+  ReceiveSoundPacket(app, call, packet);
+  ASSERT_TRUE(SoundIsPlaying(call.output.get()));
+  SoundOutput* before = call.output.get();
   format = FormatPayload(22050, 2000);
-  ReceiveAudioFormat(app, call, format.data(), format.size());
+  ReceiveAudioFormat(app, call, format);
   EXPECT_EQ(call.peerRate, 22050u);
-  EXPECT_EQ(call.output, before);
-  EXPECT_EQ(Volume(call.output), 0x1000u);
-  EXPECT_FALSE(SoundIsPlaying(call.output));
+  EXPECT_EQ(call.output.get(), before);
+  EXPECT_EQ(Volume(call.output.get()), 0x1000u);
+  EXPECT_FALSE(SoundIsPlaying(call.output.get()));
 
   // A rate the program could not send itself cannot be played: the error is raised,
   // the call has no output and ignores its packets; a usable rate brings it back.
   for (uint32_t rate : {0u, 1u, 2u, 5511u, 44101u, 1000000u, 0xffffffffu}) {
     SCOPED_TRACE(rate);
     format = FormatPayload(rate, 2000);
-    EXPECT_EQ(RaisedCode([&] { ReceiveAudioFormat(app, call, format.data(), format.size()); }), ErrInvalidValue);
+    EXPECT_EQ(RaisedCode([&] { ReceiveAudioFormat(app, call, format); }), ErrInvalidValue);
     EXPECT_EQ(call.output, nullptr);
     uint64_t received = call.received;
-    ReceiveSoundPacket(app, call, packet.data(), packet.size());
+    ReceiveSoundPacket(app, call, packet);
     EXPECT_EQ(call.received, received);
     format = FormatPayload(rate % 2 ? 5512 : 44100, 2000);
-    ReceiveAudioFormat(app, call, format.data(), format.size());
+    ReceiveAudioFormat(app, call, format);
     ASSERT_NE(call.output, nullptr);
   }
 }
@@ -337,18 +331,17 @@ TEST_F(DiskSoundTest, SoundPlaysBehindSilenceWheneverTheOutputRanDry) {
   Application app;
   Call call(app);
   std::vector<uint8_t> format = FormatPayload(11025, 2000);
-  ReceiveAudioFormat(app, call, format.data(), format.size());
+  ReceiveAudioFormat(app, call, format);
   ASSERT_NE(call.output, nullptr);
   std::vector<uint8_t> first = Packet(Sine(896, 440, 11025, 12000));
   std::vector<uint8_t> second = Packet(Sine(896, 660, 11025, 12000));
 
-  ReceiveSoundPacket(app, call, first.data(), first.size());
-  EXPECT_TRUE(SoundIsPlaying(call.output));
-  ASSERT_TRUE(PumpUntil([&] { return !SoundIsPlaying(call.output); }));
-  ReceiveSoundPacket(app, call, second.data(), second.size());
-  ASSERT_TRUE(PumpUntil([&] { return !SoundIsPlaying(call.output); }));
-  SoundCloseOutput(call.output);
-  call.output = nullptr;
+  ReceiveSoundPacket(app, call, first);
+  EXPECT_TRUE(SoundIsPlaying(call.output.get()));
+  ASSERT_TRUE(PumpUntil([&] { return !SoundIsPlaying(call.output.get()); }));
+  ReceiveSoundPacket(app, call, second);
+  ASSERT_TRUE(PumpUntil([&] { return !SoundIsPlaying(call.output.get()); }));
+  call.output.reset();
 
   std::vector<int16_t> played = Played();
   size_t at = FindDecoded(played, first);
@@ -367,27 +360,26 @@ TEST_F(DiskSoundTest, AFullOutputDropsPacketsWithoutAWord) {
   Application app;
   Call call(app);
   std::vector<uint8_t> format = FormatPayload(11025, 500);
-  ReceiveAudioFormat(app, call, format.data(), format.size());
+  ReceiveAudioFormat(app, call, format);
   std::vector<uint8_t> packet = Packet(Sine(5520, 440, 11025, 8000));
   // 128 slots: the cushion and 127 packets fit, the rest are dropped.
-  for (int i = 0; i < 140; ++i) ASSERT_EQ(RaisedCode([&] { ReceiveSoundPacket(app, call, packet.data(), packet.size()); }), 0u);
+  for (int i = 0; i < 140; ++i) ASSERT_EQ(RaisedCode([&] { ReceiveSoundPacket(app, call, packet); }), 0u);
   EXPECT_EQ(call.received, 140u * packet.size());
-  EXPECT_EQ(SoundQueue(call.output, SoundAllocateBlock(2)), ErrLimitExceeded);
+  EXPECT_EQ(SoundQueue(call.output.get(), SoundAllocateBlock(2)), ErrLimitExceeded);
 }
 
 TEST_F(DiskSoundTest, OutputHoldsABoundedAmountOfSoundWhateverThePacketSizes) {
   Application app;
   Call call(app);
   std::vector<uint8_t> format = FormatPayload(11025, 500);
-  ReceiveAudioFormat(app, call, format.data(), format.size());
+  ReceiveAudioFormat(app, call, format);
   // The largest packet a call takes decodes to four megabytes.
   std::vector<uint8_t> huge(CallMaxMessage, 0x77);
-  for (int i = 0; i < 10; ++i) ASSERT_EQ(RaisedCode([&] { ReceiveSoundPacket(app, call, huge.data(), huge.size()); }), 0u);
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(RaisedCode([&] { ReceiveSoundPacket(app, call, huge); }), 0u);
   EXPECT_EQ(call.received, 10u * huge.size());
-  EXPECT_GE(SoundQueuedBytes(call.output), CallOutputQueueLimit);
-  EXPECT_LT(SoundQueuedBytes(call.output), CallOutputQueueLimit + AdpcmDecodedSize(huge.size()));
-  SoundCloseOutput(call.output);
-  call.output = nullptr;
+  EXPECT_GE(SoundQueuedBytes(call.output.get()), CallOutputQueueLimit);
+  EXPECT_LT(SoundQueuedBytes(call.output.get()), CallOutputQueueLimit + AdpcmDecodedSize(huge.size()));
+  call.output.reset();
 }
 
 // Two applications in one process with a call between them; the listener rings with
@@ -398,28 +390,28 @@ class VoiceCallTest : public DiskSoundTest {
     DiskSoundTest::SetUp();
     port = testing::StartLoopbackListener(listener);
     ASSERT_NE(port, 0);
-    listener.ring = 0;
+    listener.settings.ring = 0;
     AppCreate(caller);
-    caller.upnpOfferAnswered = true;
-    caller.ring = 0;
+    caller.settings.upnpOfferAnswered = true;
+    caller.settings.ring = 0;
   }
 
   void Connect() {
     std::string address = testing::LoopbackTarget(port);
-    PlaceCall(caller, "", 0, address.data(), address.size(), "", 0, GuestKey);
+    PlaceCall(caller, "", address, "", GuestKey);
     ASSERT_TRUE(PumpUntil([&] {
-      return !caller.calls.empty() && !listener.calls.empty() && Outgoing().output && Incoming().output;
+      return !caller.engine.calls.empty() && !listener.engine.calls.empty() && Outgoing().output && Incoming().output;
     }));
   }
 
-  Call& Outgoing() { return *caller.calls[0]; }
-  Call& Incoming() { return *listener.calls[0]; }
+  Call& Outgoing() { return *caller.engine.calls[0]; }
+  Call& Incoming() { return *listener.engine.calls[0]; }
 
   // A work buffer as StartCapture makes it, without a device running.
   void PrepareWork(Application& app) {
-    CaptureLayout layout = CaptureLayoutFor(app.rate, app.latency, app.r44d);
-    app.captureWorkBuffer = MemBlockAllocate(layout.workSize);
-    app.captureWorkSize = layout.workSize;
+    CaptureLayout layout = CaptureLayoutFor(app.settings.rate, app.settings.latency, app.settings.r44d);
+    app.engine.captureWork.data = MemBlockAllocate(layout.workSize);
+    app.engine.captureWork.length = layout.workSize;
   }
 
   Application listener;
@@ -429,8 +421,8 @@ class VoiceCallTest : public DiskSoundTest {
 
 TEST_F(VoiceCallTest, ReadyCallsExchangeFormatsAndOpenOutputs) {
   AlertCapture alerts;
-  caller.rate = 22050;
-  caller.latency = 80;
+  caller.settings.rate = 22050;
+  caller.settings.latency = 80;
   Connect();
   EXPECT_EQ(Incoming().peerRate, 22050u);
   EXPECT_EQ(Incoming().peerLatency, 80u);
@@ -441,8 +433,8 @@ TEST_F(VoiceCallTest, ReadyCallsExchangeFormatsAndOpenOutputs) {
 }
 
 TEST_F(VoiceCallTest, ABlockAtTheThresholdIsSentOneBelowIsNot) {
-  caller.latency = 80;
-  caller.silence = 300;
+  caller.settings.latency = 80;
+  caller.settings.silence = 300;
   PrepareWork(caller);
   Connect();
   struct Case {
@@ -452,20 +444,20 @@ TEST_F(VoiceCallTest, ABlockAtTheThresholdIsSentOneBelowIsNot) {
   } cases[] = {{299, 300, false}, {300, 300, true}, {0, 1, false}, {0, 0, true}};
   uint64_t expected = 0;
   for (const Case& c : cases) {
-    caller.silence = c.silence;
+    caller.settings.silence = c.silence;
     std::vector<uint8_t> block = LevelBlock(896, c.magnitude);
     HandleCapturedBlock(caller, block.data(), block.size());
     if (c.sent) expected += 448;
     EXPECT_EQ(Outgoing().sent, expected) << c.magnitude << " " << c.silence;
-    EXPECT_EQ(caller.statusLight, c.sent ? StatusLightSound : StatusLightQuiet) << c.magnitude;
+    EXPECT_EQ(caller.windows.statusLight, c.sent ? StatusLightSound : StatusLightQuiet) << c.magnitude;
   }
   EXPECT_TRUE(PumpUntil([&] { return Incoming().received == expected; }));
 }
 
 TEST_F(VoiceCallTest, PushToTalkSendsTheBlockAfterTheKeyWentUpAndNothingMore) {
-  caller.latency = 80;
-  caller.tkon = true;
-  caller.keyWasDown = true;
+  caller.settings.latency = 80;
+  caller.settings.tkon = true;
+  caller.engine.keyWasDown = true;
   PrepareWork(caller);
   Connect();
   std::vector<uint8_t> loud = LevelBlock(896, 5000);
@@ -474,12 +466,12 @@ TEST_F(VoiceCallTest, PushToTalkSendsTheBlockAfterTheKeyWentUpAndNothingMore) {
   EXPECT_EQ(Outgoing().sent, 448u);
   HandleCapturedBlock(caller, loud.data(), loud.size());
   EXPECT_EQ(Outgoing().sent, 448u);
-  EXPECT_EQ(caller.statusLight, StatusLightSound);
+  EXPECT_EQ(caller.windows.statusLight, StatusLightSound);
 }
 
 TEST_F(VoiceCallTest, HighRateCaptureIsResampledToTheCallsRate) {
-  caller.latency = 80;
-  caller.r44d = true;
+  caller.settings.latency = 80;
+  caller.settings.r44d = true;
   PrepareWork(caller);
   Connect();
   std::vector<uint8_t> block = BigEndian(Sine(3536, 441, 44100, 9000));
@@ -487,12 +479,12 @@ TEST_F(VoiceCallTest, HighRateCaptureIsResampledToTheCallsRate) {
   // 3536 samples at 44100 Hz are 884 at 11025 Hz, coded into 442 bytes.
   EXPECT_EQ(Outgoing().sent, 442u);
   // Nothing goes out while a sound is being sent, though the light still moves.
-  caller.sending.active = true;
-  caller.statusLight = StatusLightQuiet;
+  caller.engine.sending.active = true;
+  caller.windows.statusLight = StatusLightQuiet;
   HandleCapturedBlock(caller, block.data(), block.size());
   EXPECT_EQ(Outgoing().sent, 442u);
-  EXPECT_EQ(caller.statusLight, StatusLightSound);
-  caller.sending.active = false;
+  EXPECT_EQ(caller.windows.statusLight, StatusLightSound);
+  caller.engine.sending.active = false;
 }
 
 TEST_F(VoiceCallTest, FullSendQueuesAndCallsNotReadyAreSkipped) {
@@ -500,20 +492,20 @@ TEST_F(VoiceCallTest, FullSendQueuesAndCallsNotReadyAreSkipped) {
   std::vector<uint8_t> packet(448, 0x5a);
   // A second call that never gets past dialling.
   std::string nowhere = "127.0.0.1:1";
-  PlaceCall(caller, "", 0, nowhere.data(), nowhere.size(), "", 0, GuestKey);
+  PlaceCall(caller, "", nowhere, "", GuestKey);
   SendSoundPacket(caller, packet.data(), packet.size());
   EXPECT_EQ(Outgoing().sent, 448u);
-  EXPECT_EQ(caller.calls[1]->sent, 0u);
+  EXPECT_EQ(caller.engine.calls[1]->sent, 0u);
   // Fill the send queue past 1 MiB without letting the loop flush it.
   std::vector<uint8_t> big(CallMaxMessage - 64, 1);
-  while (SocketQueuedBytes(Outgoing().socket) < VoiceSendQueueLimit)
-    TxpSend(Outgoing().transport, 999, 0, big.data(), big.size());
+  while (SocketQueuedBytes(Outgoing().socket.get()) < VoiceSendQueueLimit)
+    TxpSend(Outgoing().transport.get(), 999, 0, big.data(), big.size());
   SendSoundPacket(caller, packet.data(), packet.size());
   EXPECT_EQ(Outgoing().sent, 448u);
 }
 
 TEST_F(VoiceCallTest, CapturedSoundReachesThePeerAndQuietSoundDoesNot) {
-  caller.latency = 80;
+  caller.settings.latency = 80;
   // 0.4 s of tone, then silence.
   std::vector<int16_t> sound = Sine(4410, 440, 11025, 8000);
   sound.resize(11025, 0);
@@ -522,70 +514,70 @@ TEST_F(VoiceCallTest, CapturedSoundReachesThePeerAndQuietSoundDoesNot) {
   StartCapture(caller);
   ASSERT_TRUE(PumpUntil([&] { return Incoming().received >= 4 * 448; }));
   // The silence after it is measured but not sent.
-  ASSERT_TRUE(PumpUntil([&] { return caller.statusLight == StatusLightQuiet; }));
+  ASSERT_TRUE(PumpUntil([&] { return caller.windows.statusLight == StatusLightQuiet; }));
   uint64_t sent = Outgoing().sent;
   PumpUntil([] { return false; }, 300);
   EXPECT_EQ(Outgoing().sent, sent);
-  EXPECT_EQ(caller.statusLight, StatusLightQuiet);
+  EXPECT_EQ(caller.windows.statusLight, StatusLightQuiet);
   EXPECT_LE(sent, 6u * 448);
 }
 
 TEST_F(VoiceCallTest, AutoRecordRunsWhileThereAreCalls) {
-  caller.arec = true;
+  caller.settings.arec = true;
   AutoRecordCheck(caller);
-  EXPECT_EQ(caller.capture, nullptr);
+  EXPECT_EQ(caller.engine.capture, nullptr);
   Connect();
-  EXPECT_NE(caller.capture, nullptr);
-  EXPECT_EQ(caller.statusLight, StatusLightQuiet);
+  EXPECT_NE(caller.engine.capture, nullptr);
+  EXPECT_EQ(caller.windows.statusLight, StatusLightQuiet);
   CloseCall(caller, &Outgoing());
-  EXPECT_EQ(caller.capture, nullptr);
-  EXPECT_EQ(caller.statusLight, StatusLightOff);
+  EXPECT_EQ(caller.engine.capture, nullptr);
+  EXPECT_EQ(caller.windows.statusLight, StatusLightOff);
   // Without arec the calls do not decide.
-  EXPECT_EQ(listener.capture, nullptr);
+  EXPECT_EQ(listener.engine.capture, nullptr);
 }
 
 TEST_F(VoiceCallTest, RateAndLatencyChangesRestartCaptureAndReachThePeer) {
   Connect();
   StartCapture(caller);
   HandleCommand(caller, ViewNotice{.command = CmdRate, .argument2 = 22050});
-  EXPECT_NE(caller.capture, nullptr);
-  EXPECT_EQ(caller.captureWorkSize, CaptureLayoutFor(22050, 500, false).workSize);
+  EXPECT_NE(caller.engine.capture, nullptr);
+  EXPECT_EQ(caller.engine.captureWork.length, CaptureLayoutFor(22050, 500, false).workSize);
   ASSERT_TRUE(PumpUntil([&] { return Incoming().peerRate == 22050; }));
   HandleCommand(caller, ViewNotice{.command = CmdLatency, .argument2 = 80});
-  EXPECT_EQ(caller.captureWorkSize, CaptureLayoutFor(22050, 80, false).workSize);
+  EXPECT_EQ(caller.engine.captureWork.length, CaptureLayoutFor(22050, 80, false).workSize);
   ASSERT_TRUE(PumpUntil([&] { return Incoming().peerLatency == 80; }));
   EXPECT_EQ(Incoming().prefill, PrefillBytes(22050, 80));
   // 0 and the current value change nothing.
   SetRate(caller, 0);
   SetRate(caller, 22050);
   SetLatency(caller, 0);
-  EXPECT_EQ(caller.rate, 22050u);
-  EXPECT_EQ(caller.latency, 80u);
+  EXPECT_EQ(caller.settings.rate, 22050u);
+  EXPECT_EQ(caller.settings.latency, 80u);
 }
 
 TEST_F(VoiceCallTest, ChangingTheOutputDeviceReopensEveryCallAtFullVolume) {
   Connect();
   SetCallVolume(Incoming(), 0x3000);
-  EXPECT_EQ(Volume(Incoming().output), 0x3000u);
+  EXPECT_EQ(Volume(Incoming().output.get()), 0x3000u);
   HandleCommand(listener, ViewNotice{.command = CmdOutputDevice, .argument2 = 0});
   ASSERT_NE(Incoming().output, nullptr);
-  EXPECT_EQ(Volume(Incoming().output), 0x1000u);
+  EXPECT_EQ(Volume(Incoming().output.get()), 0x1000u);
   // A call whose peer has sent no usable format stays without an output.
-  listener.calls.push_back(std::make_unique<Call>(listener));
+  listener.engine.calls.push_back(std::make_unique<Call>(listener));
   SetOutputDevice(listener, 0);
-  EXPECT_EQ(listener.calls.back()->output, nullptr);
+  EXPECT_EQ(listener.engine.calls.back()->output, nullptr);
   EXPECT_NE(Incoming().output, nullptr);
   // A call at a rate no device takes fails, and the calls after it still move.
   Call& playing = Incoming();
   auto unplayable = std::make_unique<Call>(listener);
   unplayable->peerRate = 0xFFFFFFFF;
   Call* failing = unplayable.get();
-  listener.calls.insert(listener.calls.begin(), std::move(unplayable));
+  listener.engine.calls.insert(listener.engine.calls.begin(), std::move(unplayable));
   SetCallVolume(playing, 0x3000);
   EXPECT_NE(RaisedCode([&] { SetOutputDevice(listener, 0); }), 0u);
   EXPECT_EQ(failing->output, nullptr);
   ASSERT_NE(playing.output, nullptr);
-  EXPECT_EQ(Volume(playing.output), 0x1000u) << "the call after the failing one was not reopened";
+  EXPECT_EQ(Volume(playing.output.get()), 0x1000u) << "the call after the failing one was not reopened";
 }
 
 // A sound server of the test's own with two speakers.
@@ -617,16 +609,16 @@ class VoiceOutputLossTest : public sound_test::SoundDriverTest {
 
   // Plays on the chosen speaker until it is removed and the loss is seen.
   void PlayUntilLost(Application& app, Call& call, const std::string& speaker, const std::string& sink) {
-    app.outputDevice = OutputNamed(speaker);
-    ASSERT_NE(app.outputDevice, 0u);
+    app.settings.outputDevice = OutputNamed(speaker);
+    ASSERT_NE(app.settings.outputDevice, 0u);
     std::vector<uint8_t> format = FormatPayload(11025, 500);
-    ReceiveAudioFormat(app, call, format.data(), format.size());
+    ReceiveAudioFormat(app, call, format);
     ASSERT_NE(call.output, nullptr);
-    ReceiveSoundPacket(app, call, packet.data(), packet.size());
+    ReceiveSoundPacket(app, call, packet);
     PumpUntil([] { return false; }, 200);
     ASSERT_TRUE(server.RemoveSink(sink));
     // Until the loss is noticed, the probe's tiny blocks simply queue.
-    ASSERT_TRUE(PumpUntil([&] { return SoundQueue(call.output, SoundAllocateBlock(2)) == ErrSoundOutput; }, 5000))
+    ASSERT_TRUE(PumpUntil([&] { return SoundQueue(call.output.get(), SoundAllocateBlock(2)) == ErrSoundOutput; }, 5000))
         << "the loss was not noticed";
   }
 
@@ -642,31 +634,29 @@ TEST_F(VoiceOutputLossTest, ALostOutputIsReopenedOnceAndPlaysWithoutAWord) {
   // names the second.
   PlayUntilLost(app, call, "First_Speaker", "first");
   ASSERT_TRUE(PumpUntil([] { return OutputNamed("First_Speaker") == 0; }, 5000));
-  for (int i = 0; i < 3; ++i)
-    ASSERT_EQ(RaisedCode([&] { ReceiveSoundPacket(app, call, packet.data(), packet.size()); }), 0u);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(RaisedCode([&] { ReceiveSoundPacket(app, call, packet); }), 0u);
   ASSERT_NE(call.output, nullptr);
-  EXPECT_TRUE(SoundIsPlaying(call.output));
+  EXPECT_TRUE(SoundIsPlaying(call.output.get()));
   EXPECT_EQ(call.received, 4 * packet.size());
   EXPECT_TRUE(alerts.shown().empty());
   // It really plays there: its blocks finish one after another.
-  EXPECT_TRUE(PumpUntil([&] { return !SoundIsPlaying(call.output); }, 5000));
+  EXPECT_TRUE(PumpUntil([&] { return !SoundIsPlaying(call.output.get()); }, 5000));
 }
 
 TEST_F(VoiceOutputLossTest, AnOutputThatCannotBeReopenedFailsOnceThenTheCallIsSilent) {
   Application app;
-  app.calls.push_back(std::make_unique<Call>(app));
-  Call& call = *app.calls.back();
+  app.engine.calls.push_back(std::make_unique<Call>(app));
+  Call& call = *app.engine.calls.back();
   PlayUntilLost(app, call, "Second_Speaker", "second");
-  EXPECT_EQ(RaisedCode([&] { ReceiveSoundPacket(app, call, packet.data(), packet.size()); }), ErrSoundOutput);
+  EXPECT_EQ(RaisedCode([&] { ReceiveSoundPacket(app, call, packet); }), ErrSoundOutput);
   EXPECT_EQ(call.output, nullptr);
-  for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(RaisedCode([&] { ReceiveSoundPacket(app, call, packet.data(), packet.size()); }), 0u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(RaisedCode([&] { ReceiveSoundPacket(app, call, packet); }), 0u);
   EXPECT_EQ(call.received, 2 * packet.size());
   // Choosing a device that is there brings the sound back.
   SetOutputDevice(app, 0);
   ASSERT_NE(call.output, nullptr);
-  ReceiveSoundPacket(app, call, packet.data(), packet.size());
-  EXPECT_TRUE(SoundIsPlaying(call.output));
+  ReceiveSoundPacket(app, call, packet);
+  EXPECT_TRUE(SoundIsPlaying(call.output.get()));
 }
 
 // Two real peers, one of which stops reading (stopped by a signal): the stalled
@@ -687,17 +677,17 @@ TEST_F(DiskSoundTest, AStalledCallLeavesTheHealthyCallsSending) {
   }
   Application caller;
   AppCreate(caller);
-  caller.upnpOfferAnswered = true;
-  caller.ring = 0;
+  caller.settings.upnpOfferAnswered = true;
+  caller.settings.ring = 0;
   for (Peer& peer : peers) {
     std::string address = testing::LoopbackTarget(peer.port);
-    PlaceCall(caller, "", 0, address.data(), address.size(), "", 0, GuestKey);
+    PlaceCall(caller, "", address, "", GuestKey);
   }
   ASSERT_TRUE(PumpUntil([&] {
-    return caller.calls.size() == 2 && CallIsReady(*caller.calls[0]) && CallIsReady(*caller.calls[1]);
+    return caller.engine.calls.size() == 2 && CallIsReady(*caller.engine.calls[0]) && CallIsReady(*caller.engine.calls[1]);
   }));
-  Call& stalled = *caller.calls[0];
-  Call& healthy = *caller.calls[1];
+  Call& stalled = *caller.engine.calls[0];
+  Call& healthy = *caller.engine.calls[1];
   peers[0].process->Signal(SIGSTOP);
 
   // More packets than the whole send-node pool could hold.
@@ -709,7 +699,7 @@ TEST_F(DiskSoundTest, AStalledCallLeavesTheHealthyCallsSending) {
   }
   EXPECT_EQ(healthy.sent, uint64_t{Packets} * packet.size());
   EXPECT_LT(stalled.sent, uint64_t{Packets} * packet.size());
-  ASSERT_TRUE(PumpUntil([&] { return SocketQueuedBytes(healthy.socket) == 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return SocketQueuedBytes(healthy.socket.get()) == 0; }));
   CloseCall(caller, &healthy);
   // The peer reads all that was sent before it sees the close; only then may it stop
   // (a busy machine may leave packets unread in its socket for a while).

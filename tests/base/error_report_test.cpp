@@ -116,7 +116,7 @@ TEST(DebugMessage, FormatsAndShowsTheDebugAlert) {
 int failingCalls = 0;
 void FailOnErrorTitle(const AlertRequest& request) {
   ++failingCalls;
-  if (request.title && request.title[0] == 5) RaiseError(ErrMemFull);
+  if (request.title.Length() == 5) RaiseError(ErrMemFull);
   PresentAlertOnStandardError(request);
 }
 
@@ -137,7 +137,6 @@ TEST(StandardErrorPresenter, WritesTitleColonTextWithCrAsSlash) {
   AlertRequest request;
   request.title = title.Ref();
   request.text = "one\rtwo";
-  request.textLength = 7;
   ::testing::internal::CaptureStderr();
   PresentAlertOnStandardError(request);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Address In Use: one / two\n");

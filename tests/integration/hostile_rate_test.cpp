@@ -32,7 +32,7 @@ class HostileRateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ProgramListener started(
-        home, [](Application& stored) { stored.ring = 0; },
+        home, [](Application& stored) { stored.settings.ring = 0; },
         {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null", "SDL_DISKAUDIOFILEIN=/dev/null"});
     port = started.port;
     program = std::move(started.process);
@@ -80,22 +80,22 @@ TEST_F(HostileRateTest, AFloodOfRateChangesDoesNotHoldUpTheNextCall) {
   {
     Application app;
     AppCreate(app);
-    app.upnpOfferAnswered = true;
-    app.ring = 0;
+    app.settings.upnpOfferAnswered = true;
+    app.settings.ring = 0;
     std::string address = Address(port);
-    PlaceCall(app, "", 0, address.data(), address.size(), "", 0, GuestKey);
-    ASSERT_TRUE(testing::PumpUntil([&] { return !app.calls.empty() && CallIsReady(*app.calls[0]); }, AnswerLimitMs));
-    Call& call = *app.calls[0];
+    PlaceCall(app, "", address, "", GuestKey);
+    ASSERT_TRUE(testing::PumpUntil([&] { return !app.engine.calls.empty() && CallIsReady(*app.engine.calls[0]); }, AnswerLimitMs));
+    Call& call = *app.engine.calls[0];
     for (int i = 0; i < 400; ++i) {
       AudioFormat format;
       format.rate = i % 2 ? 22050 : 11025;
       format.latency = 500;
       uint8_t payload[AudioFormatSize];
       WriteAudioFormat(format, payload);
-      TxpSend(call.transport, AudioFormatMessage, 0, payload, sizeof payload);
+      TxpSend(call.transport.get(), AudioFormatMessage, 0, payload, sizeof payload);
     }
     // Until every message has left this side.
-    ASSERT_TRUE(testing::PumpUntil([&] { return SocketQueuedBytes(call.socket) == 0; }, AnswerLimitMs));
+    ASSERT_TRUE(testing::PumpUntil([&] { return SocketQueuedBytes(call.socket.get()) == 0; }, AnswerLimitMs));
     CloseCall(app, &call);
   }
   SoundShutdown();

@@ -79,7 +79,7 @@ TEST(ManyCallsSound, TwentyCallersTheRingAndTheChatSoundAreHeardAtOnce) {
                                             {}, recording);
   ASSERT_GT(recorder, 0) << "pacat could not be started";
 
-  ProgramListener program(home, [](Application& stored) { stored.ring = 1; }, {});
+  ProgramListener program(home, [](Application& stored) { stored.settings.ring = 1; }, {});
   ASSERT_TRUE(program.process);
 
   std::vector<std::unique_ptr<ChildProcess>> callers;

@@ -330,8 +330,8 @@ TEST_F(ProgramPeerTest, AnswersAGuestAndANamedLogin) {
 class ProgramWithoutGuestsTest : public ProgramPeerTest {
  protected:
   void Configure(Application& stored) override {
-    stored.name = PString::From("Mira");
-    stored.gest = false;
+    stored.settings.name = PString::From("Mira");
+    stored.settings.gest = false;
   }
 };
 

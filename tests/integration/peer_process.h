@@ -118,8 +118,8 @@ struct ProgramListener {
     for (int attempt = 0; attempt < 5; ++attempt) {
       port = FreePort();
       Application stored;
-      stored.port = port;
-      stored.upnpOfferAnswered = true;
+      stored.settings.port = port;
+      stored.settings.upnpOfferAnswered = true;
       configure(stored);
       EXPECT_TRUE(WriteStoredSettings(home, stored));
       process = StartProgram(home, environment);

@@ -70,8 +70,8 @@ TEST(ProgramDescriptors, OutOfDescriptorsTheListenerPausesReportsOnceAndResumes)
   for (int attempt = 0; attempt < 5 && !program; ++attempt) {
     port = FreePort();
     Application stored;
-    stored.port = port;
-    stored.upnpOfferAnswered = true;
+    stored.settings.port = port;
+    stored.settings.upnpOfferAnswered = true;
     ASSERT_TRUE(WriteStoredSettings(home, stored));
     // The hard limit too: the program raises its soft limit to the hard one.
     program = std::make_unique<ChildProcess>(

@@ -37,9 +37,9 @@ class ProgramSettingsTest : public ::testing::Test {
 TEST_F(ProgramSettingsTest, ListensOnTheStoredPortAndKeepsTheFileAtQuit) {
   uint16_t port = FreePort();
   Application stored;
-  stored.port = port;
-  stored.name = PString::From("Iris");
-  stored.upnpOfferAnswered = true;
+  stored.settings.port = port;
+  stored.settings.name = PString::From("Iris");
+  stored.settings.upnpOfferAnswered = true;
   ASSERT_TRUE(WriteStoredSettings(home, stored));
 
   program = StartProgram(home, {"SDL_AUDIODRIVER=dummy"});
@@ -51,9 +51,9 @@ TEST_F(ProgramSettingsTest, ListensOnTheStoredPortAndKeepsTheFileAtQuit) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   Application loaded;
   ASSERT_TRUE(ApplySettingsFile(loaded, AsBytes(home.ReadFile(StoredSettingsName)), nullptr));
-  EXPECT_EQ(loaded.port, port);
-  EXPECT_EQ(loaded.name.View(), "Iris");
-  EXPECT_TRUE(loaded.upnpOfferAnswered);
+  EXPECT_EQ(loaded.settings.port, port);
+  EXPECT_EQ(loaded.settings.name.View(), "Iris");
+  EXPECT_TRUE(loaded.settings.upnpOfferAnswered);
   // The offer was answered before: it is not shown again.
   std::string written = program->ErrorText();
   EXPECT_EQ(written.find("Configure UPnP Router?"), std::string::npos) << written;
@@ -68,10 +68,10 @@ TEST_F(ProgramSettingsTest, FirstQuitWritesAPrivateFileOfDefaults) {
   ASSERT_EQ(stat(SettingsPath().c_str(), &info), 0) << "no settings file after quitting";
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   Application loaded;
-  loaded.name = PString::From("changed");
+  loaded.settings.name = PString::From("changed");
   ASSERT_TRUE(ApplySettingsFile(loaded, AsBytes(home.ReadFile(StoredSettingsName)), nullptr));
-  EXPECT_EQ(loaded.name.View(), "unnamed");
-  EXPECT_EQ(loaded.port, 10200u);
+  EXPECT_EQ(loaded.settings.name.View(), "unnamed");
+  EXPECT_EQ(loaded.settings.port, 10200u);
 }
 
 }  // namespace

@@ -22,9 +22,9 @@ TEST(ProgramUpnp, StartUpMapsTheStoredPortOnTheGateway) {
 
   TempFolder home;
   Application stored;
-  stored.upnp = true;
-  stored.port = 10345;
-  stored.name = PString::From("Gate");
+  stored.settings.upnp = true;
+  stored.settings.port = 10345;
+  stored.settings.name = PString::From("Gate");
   ASSERT_TRUE(WriteStoredSettings(home, stored));
 
   ChildProcess program("ip", {"netns", "exec", gateway.Lan(), ProgramPath},

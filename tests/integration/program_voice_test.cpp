@@ -95,14 +95,13 @@ TEST_F(ProgramVoiceTest, PeerSpeechPlaysFromTheProgramsOutputAfterTheCushion) {
   WriteLittleEndian(folder, "captured.raw", {});
   // 25 ms for each 23.2 ms buffer: the output plays a little slower than the peer
   // sends, so it never runs dry in the middle and the speech lands in one piece.
-  ProgramListener program(
-      folder,
-      [](Application& stored) {
-        stored.ring = 0;
-        stored.name = PString::From("Program");
-      },
-      {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + played, "SDL_DISKAUDIOFILEIN=" + folder.PathOf("captured.raw"),
-       "SDL_DISKAUDIODELAY=25"});
+  ProgramListener program(folder,
+                          [](Application& stored) {
+                            stored.settings.ring = 0;
+                            stored.settings.name = PString::From("Program");
+                          },
+                          {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + played,
+                           "SDL_DISKAUDIOFILEIN=" + folder.PathOf("captured.raw"), "SDL_DISKAUDIODELAY=25"});
   ASSERT_TRUE(program.process) << "the program did not listen";
   uint16_t port = program.port;
 
@@ -147,18 +146,18 @@ TEST_F(ProgramVoiceTest, CapturedSpeechReachesAListeningPeerWithoutItsSilentBloc
   {
     Application app;
     AppCreate(app);
-    app.arec = true;
-    app.silence = 100;
+    app.settings.arec = true;
+    app.settings.silence = 100;
     std::string address = Address(port);
-    PlaceCall(app, "", 0, address.data(), address.size(), "", 0, GuestKey);
-    ASSERT_TRUE(testing::PumpUntil([&] { return app.capture != nullptr; }, 10000)) << peer->Transcript();
+    PlaceCall(app, "", address, "", GuestKey);
+    ASSERT_TRUE(testing::PumpUntil([&] { return app.engine.capture != nullptr; }, 10000)) << peer->Transcript();
     // The input is read in real time; zeros follow its end and are never sent.
     uint32_t inputMs = static_cast<uint32_t>(input.size() * 1000 / Rate);
     testing::PumpUntil([] { return false; }, inputMs + 1500);
-    ASSERT_EQ(app.calls.size(), 1u);
-    uint64_t sent = app.calls[0]->sent;
-    CloseCall(app, app.calls[0].get());
-    EXPECT_EQ(app.capture, nullptr) << "auto-record stops with the last call";
+    ASSERT_EQ(app.engine.calls.size(), 1u);
+    uint64_t sent = app.engine.calls[0]->sent;
+    CloseCall(app, app.engine.calls[0].get());
+    EXPECT_EQ(app.engine.capture, nullptr) << "auto-record stops with the last call";
 
     // What the program should have sent: every block of the input at or above the
     // threshold, in order.
@@ -170,7 +169,7 @@ TEST_F(ProgramVoiceTest, CapturedSpeechReachesAListeningPeerWithoutItsSilentBloc
       std::vector<uint8_t> block(layout.blockBytes, 0);
       for (size_t i = 0; i < blockSamples && at + i < input.size(); ++i)
         WriteU16BE(&block[2 * i], static_cast<uint16_t>(input[at + i]));
-      if (SoundLevel(block.data(), block.size()) < app.silence) {
+      if (SoundLevel(block.data(), block.size()) < app.settings.silence) {
         ++quietBlocks;
         continue;
       }

@@ -79,9 +79,10 @@ class ProgramSendsToPeerTest : public ::testing::Test {
     peer = std::move(listener.process);
     address = Address(listener.port);
     AppCreate(app);
-    app.name = PString::From("Carl");
-    PlaceCall(app, "", 0, address.data(), address.size(), "", 0, GuestKey);
-    ASSERT_TRUE(PumpUntil([&] { return !app.calls.empty() && app.calls[0]->name.View() == "Lena"; }, 5000))
+    app.settings.name = PString::From("Carl");
+    PlaceCall(app, "", address, "", GuestKey);
+    ASSERT_TRUE(
+        PumpUntil([&] { return !app.engine.calls.empty() && app.engine.calls[0]->name.View() == "Lena"; }, 5000))
         << peer->Transcript();
     ASSERT_TRUE(peer->WaitForLine("format 11025 500")) << peer->Transcript();
   }
@@ -93,14 +94,14 @@ class ProgramSendsToPeerTest : public ::testing::Test {
 
   // Hangs up and lets the peer finish its recording.
   void HangUp() {
-    while (!app.calls.empty()) CloseCall(app, app.calls[0].get());
+    while (!app.engine.calls.empty()) CloseCall(app, app.engine.calls[0].get());
     EXPECT_TRUE(peer->WaitForLine("closed Remote host terminated connection.")) << peer->Transcript();
     peer->Signal(SIGTERM);
     EXPECT_EQ(peer->Wait(), 0) << peer->Transcript();
   }
 
-  SendingFile Open(const std::string& path, PString* name) {
-    return SendingFile(FileOpenNativePath(path, FileFlagRead, name->Ref(), nullptr));
+  OwnedFile Open(const std::string& path, PString* name) {
+    return OwnedFile(FileOpenNativePath(path, FileFlagRead, name->Ref(), nullptr));
   }
 
   struct Feed {
@@ -115,13 +116,13 @@ class ProgramSendsToPeerTest : public ::testing::Test {
     uint64_t start = NowMs();
     SendChosenFile(app, Open(path, &name), name);
     EXPECT_TRUE(IsSendingSound(app));
-    chunk = app.sending.chunkSize;
-    const uint32_t dataStart = app.sending.end - dataBytes;
-    std::vector<Feed> feeds = {{0, app.sending.position - dataStart}};
+    chunk = app.engine.sending.chunkSize;
+    const uint32_t dataStart = app.engine.sending.end - dataBytes;
+    std::vector<Feed> feeds = {{0, app.engine.sending.position - dataStart}};
     EXPECT_TRUE(PumpUntil(
         [&] {
-          if (IsSendingSound(app) && app.sending.position - dataStart != feeds.back().position)
-            feeds.push_back({NowMs() - start, app.sending.position - dataStart});
+          if (IsSendingSound(app) && app.engine.sending.position - dataStart != feeds.back().position)
+            feeds.push_back({NowMs() - start, app.engine.sending.position - dataStart});
           return !IsSendingSound(app);
         },
         30000));
@@ -147,15 +148,15 @@ class ProgramSendsToPeerTest : public ::testing::Test {
 
 TEST_F(ProgramSendsToPeerTest, ChatLinesGoBothWays) {
   StartPeer({"--chat", "hello from Lena", "--chat", "/me waves"});
-  ASSERT_TRUE(PumpUntil([&] { return app.chatTranscript == " <Lena> hello from Lena\r *** Lena waves"; }, 5000))
-      << app.chatTranscript;
-  app.chatInput = "hi\rthere";
+  ASSERT_TRUE(PumpUntil([&] { return app.windows.chatTranscript == " <Lena> hello from Lena\r *** Lena waves"; }, 5000))
+      << app.windows.chatTranscript;
+  app.windows.chatInput = "hi\rthere";
   SendChat(app, false);
-  app.chatInput = "/ME nods";
+  app.windows.chatInput = "/ME nods";
   SendChat(app, false);
-  app.chatInput = "smiles";
+  app.windows.chatInput = "smiles";
   SendChat(app, true);
-  EXPECT_EQ(app.chatTranscript,
+  EXPECT_EQ(app.windows.chatTranscript,
             " <Lena> hello from Lena\r *** Lena waves\r <Carl> hi\r <Carl> there\r *** Carl nods\r *** Carl smiles");
   for (const char* line : {"chat Carl: hi", "chat Carl: there", "action Carl nods", "action Carl smiles"})
     EXPECT_TRUE(peer->WaitForLine(line, 5000)) << line << "\n" << peer->Transcript();
@@ -224,10 +225,10 @@ TEST_F(ProgramSendsToPeerTest, AnEightBitMonoFileGoesInChunksOfFourSeconds) {
             0);
   uint64_t took = 0;
   PString name;
-  SendingFile file = Open(source, &name);
+  OwnedFile file = Open(source, &name);
   SendChosenFile(app, std::move(file), name);
-  EXPECT_EQ(app.sending.chunkSize, 44100u);
-  EXPECT_EQ(app.sending.position, app.sending.end) << "both chunks fed at the start";
+  EXPECT_EQ(app.engine.sending.chunkSize, 44100u);
+  EXPECT_EQ(app.engine.sending.position, app.engine.sending.end) << "both chunks fed at the start";
   uint64_t start = NowMs();
   ASSERT_TRUE(PumpUntil([&] { return !IsSendingSound(app); }, 20000));
   took = NowMs() - start;
@@ -269,7 +270,7 @@ TEST_F(ProgramSendsToPeerTest, AnUnknownFormatSendsNothingAndLeavesNothingOpen) 
   EXPECT_FALSE(IsSendingSound(app));
   // Only the call's own output is open.
   for (SoundOutput* output = FirstSoundOutput(); output; output = output->next)
-    EXPECT_EQ(output, app.calls[0]->output);
+    EXPECT_EQ(output, app.engine.calls[0]->output.get());
   PumpUntil([] { return false; }, 300);
   HangUp();
   EXPECT_TRUE(PacketSizes().empty()) << peer->Transcript();

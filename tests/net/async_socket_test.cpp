@@ -63,7 +63,7 @@ class AsyncSocketTest : public ::testing::Test {
   void TearDown() override {
     testing::PumpUntil([] { return !MainThreadCallsPending(); }, 200);
     // Every socket is gone and every send node is back in the pool.
-    EXPECT_EQ(Layer().sockets, nullptr);
+    EXPECT_EQ(SocketCount(), 0u);
     EXPECT_EQ(FreeSendNodeCount(), SendNodeCount);
   }
 
@@ -701,7 +701,7 @@ TEST_F(AsyncSocketTest, NothingLeaksWhateverStateASocketIsDestroyedIn) {
 }
 
 TEST_F(AsyncSocketTest, ShutdownReleasesEverythingAndInitStartsAgain) {
-  EXPECT_EQ(CurrentExitHook(), &SocketLayerShutdown);
+  EXPECT_TRUE(ExitHookAdded(&SocketLayerShutdown));
   RunMessageLoopOnce(0);  // the main loop's own epoll set and wake-up exist before the count
   size_t descriptors = testing::OpenDescriptorCount();
   SocketOwner owner;

@@ -28,7 +28,7 @@ constexpr uint32_t NoChallenge[3] = {0, 0, 0};
 TEST(TxpConnection, GuestCallReachesReadyOnBothSides) {
   TxpLoopback loop;
   loop.logins.keys[""] = GuestKey;
-  loop.server.onReady = [](TxpSide& side) { TxpSend(side.txp, 100, 0, "hello", 5); };  // right behind the verdict
+  loop.server.onReady = [](TxpSide& side) { TxpSend(side.txp.get(), 100, 0, "hello", 5); };  // right behind the verdict
   loop.Call("", "");
   ASSERT_TRUE(loop.PumpUntilBothReady());
   EXPECT_EQ(loop.caller.status, TxpCaller | TxpConnected | TxpReady);
@@ -50,8 +50,8 @@ TEST(TxpConnection, NamedLoginWithItsPasswordReachesReady) {
   ASSERT_TRUE(loop.PumpUntilBothReady());
   EXPECT_EQ(loop.server.PeerName(), "Ada");
   // Both ends encrypt under the same key: a message each way arrives intact.
-  TxpSend(loop.caller.txp, 300, 0, "to listener", 11);
-  TxpSend(loop.server.txp, 300, 0, "to caller", 9);
+  TxpSend(loop.caller.txp.get(), 300, 0, "to listener", 11);
+  TxpSend(loop.server.txp.get(), 300, 0, "to caller", 9);
   ASSERT_TRUE(PumpUntil([&] { return loop.caller.messages.size() == 1 && loop.server.messages.size() == 1; }));
   EXPECT_EQ(loop.server.messages[0].payload, "to listener");
   EXPECT_EQ(loop.caller.messages[0].payload, "to caller");
@@ -82,12 +82,12 @@ TEST(TxpConnection, RefusedLoginsFailTheCallerAndCloseTheListenerSilently) {
     EXPECT_EQ(loop.caller.errors, std::vector<ErrorCode>{ErrNetBadLogin});
     EXPECT_EQ(loop.caller.status, TxpCaller | TxpConnected | TxpClosed | TxpLoginFailed);
     EXPECT_EQ(loop.caller.State(), TxpDead);
-    EXPECT_EQ(SocketState(loop.caller.socket), SocketClosed);
+    EXPECT_EQ(SocketState(loop.caller.socket.get()), SocketClosed);
     EXPECT_TRUE(loop.server.errors.empty());
     EXPECT_EQ(loop.server.status, TxpClosed | TxpLoginFailed);
     EXPECT_EQ(loop.server.State(), TxpDead);
-    EXPECT_EQ(SocketCloseReason(loop.server.socket), ErrNetLocalClosed);
-    EXPECT_THROW(TxpSend(loop.caller.txp, 1, 0, "x", 1), SError);
+    EXPECT_EQ(SocketCloseReason(loop.server.socket.get()), ErrNetLocalClosed);
+    EXPECT_THROW(TxpSend(loop.caller.txp.get(), 1, 0, "x", 1), SError);
   }
 }
 
@@ -125,7 +125,7 @@ TEST(TxpConnection, ListenerRejectsFaultyHellos) {
     EXPECT_EQ(loop.server.errors, std::vector<ErrorCode>{c.error});
     EXPECT_EQ(loop.server.status, uint32_t{TxpClosed});
     EXPECT_EQ(loop.server.State(), TxpDead);
-    EXPECT_EQ(SocketState(loop.server.socket), SocketClosed);
+    EXPECT_EQ(SocketState(loop.server.socket.get()), SocketClosed);
     EXPECT_TRUE(peer.SeesEnd());
   }
 }
@@ -148,11 +148,11 @@ TEST(TxpConnection, CallerRejectsFaultyListenerHellos) {
     uint16_t port = 0;
     PlainPeer listener(PlainListener(&port));
     TxpSide caller;
-    caller.socket = SocketCreate(testing::TxpSideEvent, &caller, SocketTcp);
-    caller.txp = TxpCreate(caller.socket, TestProtocolId, 1);
-    TxpStart(caller.txp, true);
+    caller.socket.reset(SocketCreate(testing::TxpSideEvent, &caller, SocketTcp));
+    caller.txp.reset(TxpCreate(caller.socket.get(), TestProtocolId, 1));
+    TxpStart(caller.txp.get(), true);
     std::string address = "127.0.0.1:" + std::to_string(port);
-    SocketConnect(caller.socket, address.data(), address.size(), true);
+    SocketConnect(caller.socket.get(), address.data(), address.size(), true);
     PlainPeer peer(PlainAccept(listener.fd()));
     ASSERT_EQ(peer.Read(99).size(), 99u);
     std::string hello = HelloBytes(TestProtocolId, 1, "", {1, 2, 3});
@@ -204,14 +204,14 @@ TEST(TxpConnection, CallerAnswersTheChallengeWithItsProof) {
   uint16_t port = 0;
   PlainPeer listener(PlainListener(&port));
   TxpSide caller;
-  caller.socket = SocketCreate(testing::TxpSideEvent, &caller, SocketTcp);
-  caller.txp = TxpCreate(caller.socket, TestProtocolId, 1);
+  caller.socket.reset(SocketCreate(testing::TxpSideEvent, &caller, SocketTcp));
+  caller.txp.reset(TxpCreate(caller.socket.get(), TestProtocolId, 1));
   std::string name(40, 'c');
-  TxpSetLogin(caller.txp, name.data(), name.size(), KeyOf("secret"));
-  TxpStart(caller.txp, true);
-  EXPECT_EQ(RaisedCode([&] { TxpStart(caller.txp, true); }), ErrProtocolBreach);
+  TxpSetLogin(caller.txp.get(), name.data(), name.size(), KeyOf("secret"));
+  TxpStart(caller.txp.get(), true);
+  EXPECT_EQ(RaisedCode([&] { TxpStart(caller.txp.get(), true); }), ErrProtocolBreach);
   std::string address = "127.0.0.1:" + std::to_string(port);
-  SocketConnect(caller.socket, address.data(), address.size(), true);
+  SocketConnect(caller.socket.get(), address.data(), address.size(), true);
   PlainPeer peer(PlainAccept(listener.fd()));
   std::string callerHello = peer.Read(99 + 31);  // the name is cut to 31
   ASSERT_EQ(callerHello.size(), 130u);
@@ -244,7 +244,7 @@ TEST(TxpConnection, HostilePeerFailsOnlyItsOwnConnection) {
   hostile.Write(std::string(64, 'G'));
   ASSERT_TRUE(PumpUntil([&] { return loop.laterServers[0]->Failed(); }));
   EXPECT_EQ(loop.laterServers[0]->errors, std::vector<ErrorCode>{ErrNetUnknownProtocol});
-  TxpSend(loop.caller.txp, 300, 0, "still here", 10);
+  TxpSend(loop.caller.txp.get(), 300, 0, "still here", 10);
   ASSERT_TRUE(PumpUntil([&] { return loop.server.messages.size() == 1; }));
   EXPECT_EQ(loop.server.messages[0].payload, "still here");
   EXPECT_TRUE(loop.server.errors.empty());

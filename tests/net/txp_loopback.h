@@ -55,9 +55,10 @@ struct ReceivedMessage {
   std::string payload;
 };
 
+// The transport is declared after the socket it borrows, so that it goes first.
 struct TxpSide {
-  AsyncSocket* socket = nullptr;
-  TxpConnection* txp = nullptr;
+  OwnedSocket socket;
+  OwnedTransport txp;
   std::vector<ErrorCode> errors;  // what TxpStep and TxpReceive raised
   std::vector<ReceivedMessage> messages;
   uint32_t status = 0;      // the low half of the last TxpReadStatus
@@ -68,18 +69,15 @@ struct TxpSide {
   TxpSide() = default;
   TxpSide(const TxpSide&) = delete;
   TxpSide& operator=(const TxpSide&) = delete;
-  ~TxpSide() { Reset(); }
 
   void Reset() {
-    TxpDestroy(txp);
-    SocketDestroy(socket);
-    txp = nullptr;
-    socket = nullptr;
+    txp.reset();
+    socket.reset();
   }
-  TxpHandshakeState State() { return TxpState(txp); }
+  TxpHandshakeState State() { return TxpState(txp.get()); }
   bool Failed() const { return !errors.empty(); }
   std::string PeerName() {
-    const uint8_t* name = TxpPeerName(txp);
+    const uint8_t* name = TxpPeerName(txp.get());
     return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
   }
 };
@@ -88,9 +86,9 @@ inline void TakeMessages(TxpSide* side) {
   size_t length = 0;
   uint32_t type = 0, id = 0;
   bool reply = false;
-  while (const uint8_t* payload = TxpReceive(side->txp, &length, &type, &id, &reply)) {
+  while (const uint8_t* payload = TxpReceive(side->txp.get(), &length, &type, &id, &reply)) {
     ReceivedMessage message{type, id, reply, std::string(reinterpret_cast<const char*>(payload), length)};
-    TxpRelease(side->txp);
+    TxpRelease(side->txp.get());
     side->messages.push_back(std::move(message));
   }
 }
@@ -101,14 +99,14 @@ inline void TxpSideEvent(void* context, AsyncSocket* socket, SocketEvent) {
   auto* side = static_cast<TxpSide*>(context);
   if (!side->txp || SocketCloseReason(socket) != 0) return;
   try {
-    side->bytesRead += TxpStep(side->txp);
-    uint32_t status = TxpReadStatus(side->txp);
+    side->bytesRead += TxpStep(side->txp.get());
+    uint32_t status = TxpReadStatus(side->txp.get());
     side->status = status & 0xFFFF;
     if ((status & (TxpReady << 16)) && (status & TxpReady) && side->onReady) side->onReady(*side);
     if (side->takeMessages) TakeMessages(side);
   } catch (const SError& error) {
     side->errors.push_back(error.code);
-    side->status = TxpReadStatus(side->txp) & 0xFFFF;
+    side->status = TxpReadStatus(side->txp.get()) & 0xFFFF;
   }
 }
 
@@ -138,15 +136,14 @@ class TxpLoopback {
  public:
   TxpLoopback() {
     SocketLayerInit();
-    listener_ = SocketCreate(OnIncoming, this, SocketTcp);
-    SocketListen(listener_, 0);
-    port = LocalPort(listener_);
+    listener_.reset(SocketCreate(OnIncoming, this, SocketTcp));
+    SocketListen(listener_.get(), 0);
+    port = LocalPort(listener_.get());
   }
   ~TxpLoopback() {
     caller.Reset();
     server.Reset();
     laterServers.clear();
-    SocketDestroy(listener_);
   }
 
   uint16_t port = 0;
@@ -159,13 +156,13 @@ class TxpLoopback {
 
   // Dials with the name and the key of the password (the GuestKey for none).
   void Call(const std::string& name, const std::string& password, uint32_t maxMessage = TxpDefaultMaxMessage) {
-    caller.socket = SocketCreate(TxpSideEvent, &caller, SocketTcp);
-    caller.txp = TxpCreate(caller.socket, TestProtocolId, 1);
-    TxpSetMaxMessage(caller.txp, maxMessage);
-    TxpSetLogin(caller.txp, name.data(), name.size(), KeyOf(password));
-    TxpStart(caller.txp, true);
+    caller.socket.reset(SocketCreate(TxpSideEvent, &caller, SocketTcp));
+    caller.txp.reset(TxpCreate(caller.socket.get(), TestProtocolId, 1));
+    TxpSetMaxMessage(caller.txp.get(), maxMessage);
+    TxpSetLogin(caller.txp.get(), name.data(), name.size(), KeyOf(password));
+    TxpStart(caller.txp.get(), true);
     std::string address = "127.0.0.1:" + std::to_string(port);
-    SocketConnect(caller.socket, address.data(), address.size(), true);
+    SocketConnect(caller.socket.get(), address.data(), address.size(), true);
   }
 
   bool PumpUntilBothReady(uint32_t ms = 5000) {
@@ -193,16 +190,16 @@ class TxpLoopback {
       if (side != &self->server) self->laterServers.pop_back();
       return;
     }
-    side->socket = socket;
+    side->socket.reset(socket);
     TxpConnection* txp = TxpCreate(socket, TestProtocolId, 1);
     TxpSetChallenge(txp, self->challenge[0], self->challenge[1], self->challenge[2]);
     if (self->logins.installCallback) TxpSetLoginCallback(txp, LookUpLogin, &self->logins);
     TxpSetMaxMessage(txp, self->serverMaxMessage);
     TxpStart(txp, false);
-    side->txp = txp;
+    side->txp.reset(txp);
   }
 
-  AsyncSocket* listener_ = nullptr;
+  OwnedSocket listener_;
 };
 
 // A plain blocking loopback socket for a hand-written peer. Reads give up after the

@@ -49,7 +49,7 @@ TEST_F(TxpMessageTest, PayloadsUpToTheMaximumArriveIntact) {
   const size_t sizes[] = {0, 1, 15, 16, 17, 2760, 65536, TestMax};
   for (size_t i = 0; i < std::size(sizes); ++i) {
     std::string payload = Pattern(sizes[i], i);
-    TxpSend(loop.caller.txp, 201, 0, payload.data(), payload.size());
+    TxpSend(loop.caller.txp.get(), 201, 0, payload.data(), payload.size());
   }
   ASSERT_TRUE(PumpUntilServerHas(std::size(sizes)));
   ASSERT_TRUE(loop.server.errors.empty());
@@ -65,21 +65,21 @@ TEST_F(TxpMessageTest, PayloadsUpToTheMaximumArriveIntact) {
 // connection, and its own sends then meet the closed socket.
 TEST_F(TxpMessageTest, OneByteOverTheMaximumFailsTheReceiver) {
   std::string payload = Pattern(TestMax + 1, 3);
-  TxpSend(loop.caller.txp, 201, 0, payload.data(), payload.size());
+  TxpSend(loop.caller.txp.get(), 201, 0, payload.data(), payload.size());
   ASSERT_TRUE(PumpUntilServerHas(1));
   EXPECT_TRUE(loop.server.messages.empty());
   EXPECT_EQ(loop.server.errors, std::vector<ErrorCode>{ErrNetLimitExceeded});
   EXPECT_EQ(loop.server.State(), TxpDead);
   EXPECT_EQ(loop.server.status, TxpReady | TxpClosed);
-  EXPECT_EQ(RaisedCode([&] { TxpSend(loop.server.txp, 1, 0, "x", 1); }), ErrNetInvalidState);
-  EXPECT_EQ(TxpReceive(loop.server.txp, nullptr, nullptr, nullptr, nullptr), nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return SocketState(loop.caller.socket) == SocketClosed; }));
+  EXPECT_EQ(RaisedCode([&] { TxpSend(loop.server.txp.get(), 1, 0, "x", 1); }), ErrNetInvalidState);
+  EXPECT_EQ(TxpReceive(loop.server.txp.get(), nullptr, nullptr, nullptr, nullptr), nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return SocketState(loop.caller.socket.get()) == SocketClosed; }));
 }
 
 TEST_F(TxpMessageTest, RepliesCarryTheirIdAndLeaveTheCounter) {
-  uint32_t first = TxpSend(loop.caller.txp, 300, 0, "a", 1);
-  EXPECT_EQ(TxpSend(loop.caller.txp, 300, 77, "b", 1), 77u);
-  uint32_t next = TxpSend(loop.caller.txp, 300, 0, "c", 1);
+  uint32_t first = TxpSend(loop.caller.txp.get(), 300, 0, "a", 1);
+  EXPECT_EQ(TxpSend(loop.caller.txp.get(), 300, 77, "b", 1), 77u);
+  uint32_t next = TxpSend(loop.caller.txp.get(), 300, 0, "c", 1);
   EXPECT_EQ(next, first + 1 == 0 ? 1 : first + 1);
   ASSERT_TRUE(PumpUntilServerHas(3));
   EXPECT_EQ(loop.server.messages[0].id, first);
@@ -92,50 +92,50 @@ TEST_F(TxpMessageTest, RepliesCarryTheirIdAndLeaveTheCounter) {
 
 TEST_F(TxpMessageTest, CounterWrapsFromTheLastIdToOne) {
   loop.caller.txp->messageCounter = 0xFFFFFFFE;
-  EXPECT_EQ(TxpSend(loop.caller.txp, 300, 0, "a", 1), 0xFFFFFFFFu);
-  EXPECT_EQ(TxpSend(loop.caller.txp, 300, 0, "b", 1), 1u);
-  EXPECT_EQ(TxpSend(loop.caller.txp, 300, 0, "c", 1), 2u);
+  EXPECT_EQ(TxpSend(loop.caller.txp.get(), 300, 0, "a", 1), 0xFFFFFFFFu);
+  EXPECT_EQ(TxpSend(loop.caller.txp.get(), 300, 0, "b", 1), 1u);
+  EXPECT_EQ(TxpSend(loop.caller.txp.get(), 300, 0, "c", 1), 2u);
   ASSERT_TRUE(PumpUntilServerHas(3));
   EXPECT_EQ(loop.server.messages[1].id, 1u);
 }
 
 TEST_F(TxpMessageTest, HeldMessageMustBeReleasedBeforeTheNext) {
   loop.server.takeMessages = false;
-  TxpSend(loop.caller.txp, 5, 0, nullptr, 0);
-  TxpSend(loop.caller.txp, 6, 0, "12345", 5);
+  TxpSend(loop.caller.txp.get(), 5, 0, nullptr, 0);
+  TxpSend(loop.caller.txp.get(), 6, 0, "12345", 5);
   ASSERT_TRUE(PumpUntil([&] { return loop.server.txp->receive.Total() == 16 + 32; }));
   size_t length = 99;
   uint32_t type = 0, id = 0;
   bool reply = true;
-  const uint8_t* empty = TxpReceive(loop.server.txp, &length, &type, &id, &reply);
+  const uint8_t* empty = TxpReceive(loop.server.txp.get(), &length, &type, &id, &reply);
   EXPECT_NE(empty, nullptr);  // present, with nothing to read
   EXPECT_EQ(length, 0u);
   EXPECT_EQ(type, 5u);
   EXPECT_FALSE(reply);
-  EXPECT_EQ(RaisedCode([&] { TxpReceive(loop.server.txp, &length, &type, &id, &reply); }), ErrProtocolBreach);
-  TxpRelease(loop.server.txp);
-  const uint8_t* payload = TxpReceive(loop.server.txp, &length, &type, &id, &reply);
+  EXPECT_EQ(RaisedCode([&] { TxpReceive(loop.server.txp.get(), &length, &type, &id, &reply); }), ErrProtocolBreach);
+  TxpRelease(loop.server.txp.get());
+  const uint8_t* payload = TxpReceive(loop.server.txp.get(), &length, &type, &id, &reply);
   ASSERT_NE(payload, nullptr);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(payload), length), "12345");
-  TxpRelease(loop.server.txp);
-  TxpRelease(loop.server.txp);  // nothing held: nothing happens
-  EXPECT_EQ(TxpReceive(loop.server.txp, &length, &type, &id, &reply), nullptr);
+  TxpRelease(loop.server.txp.get());
+  TxpRelease(loop.server.txp.get());  // nothing held: nothing happens
+  EXPECT_EQ(TxpReceive(loop.server.txp.get(), &length, &type, &id, &reply), nullptr);
   EXPECT_EQ(length, 0u);
   EXPECT_EQ(type, 0u);
   EXPECT_EQ(id, 0u);
 }
 
 TEST_F(TxpMessageTest, SendChecksItsArguments) {
-  EXPECT_EQ(RaisedCode([&] { TxpSend(loop.caller.txp, 0, 0, "x", 1); }), ErrInvalidValue);
-  EXPECT_EQ(RaisedCode([&] { TxpSend(loop.caller.txp, 1, 0, nullptr, 1); }), ErrInvalidValue);
+  EXPECT_EQ(RaisedCode([&] { TxpSend(loop.caller.txp.get(), 0, 0, "x", 1); }), ErrInvalidValue);
+  EXPECT_EQ(RaisedCode([&] { TxpSend(loop.caller.txp.get(), 1, 0, nullptr, 1); }), ErrInvalidValue);
   EXPECT_EQ(RaisedCode([&] { TxpSend(nullptr, 1, 0, "x", 1); }), ErrInvalidValue);
 }
 
 TEST(TxpMessage, SendBeforeTheHandshakeIsABreach) {
   TxpLoopback loop;
   loop.Call("", "");
-  EXPECT_EQ(RaisedCode([&] { TxpSend(loop.caller.txp, 1, 0, "x", 1); }), ErrProtocolBreach);
-  EXPECT_EQ(TxpReceive(loop.caller.txp, nullptr, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(RaisedCode([&] { TxpSend(loop.caller.txp.get(), 1, 0, "x", 1); }), ErrProtocolBreach);
+  EXPECT_EQ(TxpReceive(loop.caller.txp.get(), nullptr, nullptr, nullptr, nullptr), nullptr);
 }
 
 // A hand-written caller past the handshake, to send exactly the bytes a test needs.
@@ -207,7 +207,7 @@ TEST_F(TxpRawMessageTest, FaultyHeadersFailTheConnection) {
   ASSERT_TRUE(Deliver(testing::HeaderBytes(KeyOf("pw"), {5, 2, 0, 0, TestMax + 1})));
   EXPECT_EQ(loop.server.errors, std::vector<ErrorCode>{ErrNetLimitExceeded});
   EXPECT_EQ(loop.server.State(), TxpDead);
-  EXPECT_EQ(SocketState(loop.server.socket), SocketClosed);
+  EXPECT_EQ(SocketState(loop.server.socket.get()), SocketClosed);
   EXPECT_TRUE(peer->SeesEnd());
 }
 

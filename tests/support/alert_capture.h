@@ -46,13 +46,13 @@ class AlertCapture {
     char line[2048];
     Lines().emplace_back(line, FormatAlertLine(request, line, sizeof line));
     Shown shown{};
-    if (request.title) shown.title.assign(reinterpret_cast<const char*>(request.title + 1), request.title[0]);
-    shown.text.assign(request.text ? request.text : "", request.textLength);
+    shown.title = request.title.View();
+    shown.text = request.text;
     shown.icon = request.icon;
     shown.beep = request.beep;
     for (const AlertButton& button : request.buttons) {
-      if (!button.label || button.label[0] == 0) continue;
-      shown.buttons.emplace_back(reinterpret_cast<const char*>(button.label + 1), button.label[0]);
+      if (button.label.Empty()) continue;
+      shown.buttons.emplace_back(button.label.View());
       shown.commands.push_back(button.command);
     }
     shown.endsProgram = request.endsProgram;

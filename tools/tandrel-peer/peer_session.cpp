@@ -12,7 +12,6 @@
 #include "base/timer.h"
 #include "net/async_socket.h"
 #include "net/login_key.h"
-#include "net/net_address.h"
 #include "net/random_pool.h"
 #include "net/txp_cipher.h"
 #include "net/txp_connection.h"
@@ -42,23 +41,14 @@ struct WipedLoginKey {
 
 }  // namespace
 
-struct PeerCall {
+struct PeerCall : CallLink {
   PeerCall(PeerSession& owner, uint32_t number) : session(&owner), serial(number) {}
-  ~PeerCall() {
-    TxpDestroy(transport);
-    SocketDestroy(socket);
-  }
   PeerCall(const PeerCall&) = delete;
   PeerCall& operator=(const PeerCall&) = delete;
 
   PeerSession* session;
   uint32_t serial;
-  AsyncSocket* socket = nullptr;       // owned
-  TxpConnection* transport = nullptr;  // owned; borrows the socket
-  uint8_t peerAddress[20] = {};
   PString name;
-  bool outgoing = false;
-  bool becameReady = false;
   bool errorShown = false;
   bool hangingUp = false;
   // A peer format with a usable rate has arrived: the program would have an output
@@ -87,18 +77,11 @@ bool LoginEvent(void* context, const uint8_t* peerName, uint32_t, LoginKey* key)
   return call.session->CheckLogin(call, peerName, key);
 }
 
-// One sound packet to one call, skipped while its send queue is full, as the program
-// skips it.
+// One sound packet to one call, skipped as the program skips it.
 void SendSoundTo(PeerCall& call, const uint8_t* packet, size_t length) {
-  if (SocketQueuedBytes(call.socket) >= VoiceSendQueueLimit) return;
-  try {
-    TxpSend(call.transport, SoundPacketMessage, 0, packet, length);
-    ++call.counts.sentPackets;
-    call.counts.sentBytes += length;
-  } catch (const SError&) {
-    // The packet is lost for this call (no send node free, or the socket has just
-    // closed, whose close event ends the call).
-  }
+  if (!CallLinkSendSound(call, std::span(packet, length))) return;
+  ++call.counts.sentPackets;
+  call.counts.sentBytes += length;
 }
 
 }  // namespace
@@ -106,11 +89,7 @@ void SendSoundTo(PeerCall& call, const uint8_t* packet, size_t length) {
 PeerSession::PeerSession(const PeerOptions& options, const PeerVoice* voice, WavWriter* recorder)
     : options_(options), voice_(voice), recorder_(recorder) {}
 
-PeerSession::~PeerSession() {
-  calls_.clear();
-  SocketDestroy(listener_);
-  TimerDestroy(timer_);
-}
+PeerSession::~PeerSession() = default;
 
 void PeerSession::Start() {
   started_ = true;
@@ -126,47 +105,33 @@ void PeerSession::Start() {
       item->identifier = users_.NewItemIdentifier();
       users_.InsertItem(std::move(item));
     }
-    AsyncSocket* socket = SocketCreate(ListenerEvent, this, SocketTcp);
-    try {
-      SocketListen(socket, options_.port);
-    } catch (...) {
-      SocketDestroy(socket);
-      throw;
-    }
-    listener_ = socket;
+    listener_ = CallListen(ListenerEvent, this, options_.port);
     return;
   }
 
-  PString target = FirstWordOfAddress(options_.address.data(), options_.address.size());
+  PString target = FirstWordOfAddress(options_.address);
   if (target.Length() == 0) RaiseError(ErrNetInvalidAddress);
   PString dial = DialText(target);
   WipedLoginKey key;
   DeriveLoginKey(options_.password.data(), options_.password.size(), &key.key);
   for (uint32_t i = 0; i < options_.calls; ++i) {
-    PeerCall& call = AddCall(true);
+    PeerCall& call = AddCall();
     SetCallName(call.name, "Connecting to ", target.View());
-    call.socket = SocketCreate(CallSocketEvent, &call, SocketTcp);
-    call.transport = TxpCreate(call.socket, CallProtocolId, CallProtocolVersion);
-    TxpSetMaxMessage(call.transport, CallMaxMessage);
-    TxpSetLogin(call.transport, options_.login.data(), options_.login.size(), key.key);
-    TxpStart(call.transport, true);
+    CallLinkDial(call, CallSocketEvent, &call, dial, options_.login, key.key);
     Schedule(MonotonicMillis() + options_.handshakeTimeoutMs, call, DueKind::HandshakeTimeout);
-    SocketConnect(call.socket, dial.Chars(), dial.Length(), true);
   }
 }
 
 void PeerSession::Stop() {
   stopping_ = true;
-  SocketDestroy(listener_);
-  listener_ = nullptr;
+  listener_.reset();
   for (auto& entry : calls_) HangUp(*entry.second);
   EndIfDone();
 }
 
-PeerCall& PeerSession::AddCall(bool outgoing) {
+PeerCall& PeerSession::AddCall() {
   uint32_t serial = nextSerial_++;
   auto call = std::make_unique<PeerCall>(*this, serial);
-  call->outgoing = outgoing;
   PeerCall& added = *call;
   calls_.emplace(serial, std::move(call));
   return added;
@@ -175,48 +140,48 @@ PeerCall& PeerSession::AddCall(bool outgoing) {
 void PeerSession::AcceptPending(AsyncSocket* listener) {
   for (;;) {
     auto call = std::make_unique<PeerCall>(*this, nextSerial_);
-    uint32_t addressLength = sizeof call->peerAddress;
-    call->socket = SocketAccept(listener, CallSocketEvent, call.get(), call->peerAddress, &addressLength);
-    if (!call->socket) return;
+    if (!CallLinkAccept(*call, listener, CallSocketEvent, call.get(), connectionCounter_, LoginEvent, call.get()))
+      return;
     ++nextSerial_;
     char text[64];
-    size_t length = FormatNetAddress(call->peerAddress, NetAddressSize, text, sizeof text);
-    SetCallName(call->name, std::string_view(text, length));
-    call->transport = TxpCreate(call->socket, CallProtocolId, CallProtocolVersion);
-    ++connectionCounter_;
-    uint32_t first = Random32();
-    uint32_t second = Random32();
-    TxpSetChallenge(call->transport, first, second, connectionCounter_);
-    TxpSetLoginCallback(call->transport, LoginEvent, call.get());
-    TxpSetMaxMessage(call->transport, CallMaxMessage);
-    TxpStart(call->transport, false);
+    SetCallName(call->name, CallLinkAddressText(*call, text));
     Schedule(MonotonicMillis() + options_.handshakeTimeoutMs, *call, DueKind::HandshakeTimeout);
     calls_.emplace(call->serial, std::move(call));
   }
 }
 
 bool PeerSession::CheckLogin(PeerCall& call, const uint8_t* peerName, LoginKey* key) {
-  return MatchIncomingLogin(users_, options_.guests, call.transport, peerName, key);
+  return MatchIncomingLogin(users_, options_.guests, call.transport.get(), peerName, key);
 }
 
 void PeerSession::HandleCallEvent(PeerCall& call) {
-  ErrorCode reason = SocketCloseReason(call.socket);
+  ErrorCode reason = SocketCloseReason(call.socket.get());
   if (reason == 0) {
-    try {
-      TxpStep(call.transport);
-      uint32_t status = TxpReadStatus(call.transport);
-      if ((status & TxpReady) && (status >> 16 & TxpReady)) BecameReady(call);
-      size_t length;
-      uint32_t type;
-      bool reply;
-      while (const uint8_t* payload = TxpReceive(call.transport, &length, &type, nullptr, &reply)) {
-        if (!reply) Dispatch(call, type, payload, length);
-        TxpRelease(call.transport);
+    // What the session does with the link's news.
+    struct Events final : CallLinkEvents {
+      Events(PeerSession& session, PeerCall& call) : session(session), call(call) {}
+      void LinkReady() override { session.BecameReady(call); }
+      void LinkUserName(std::string_view name) override {
+        SetCallName(call.name, name);
+        PrintEvent("name", call.name.View());
       }
+      void LinkAudioFormat(std::span<const uint8_t> payload) override {
+        session.ReceiveAudioFormat(call, payload.data(), payload.size());
+      }
+      void LinkSoundPacket(std::span<const uint8_t> payload) override {
+        session.ReceiveSoundPacket(call, payload.data(), payload.size());
+      }
+      void LinkChat(std::span<const uint8_t> payload) override {
+        if (auto line = ParseChat(payload)) PrintChatEvent(call.name.View(), line->text, line->action);
+      }
+      PeerSession& session;
+      PeerCall& call;
+    } events(*this, call);
+    try {
+      CallLinkStep(call, events);
     } catch (const SError& error) {
       // A failed handshake or message has aborted the socket: its close event ends
       // the call. One report per call is enough.
-      TxpRelease(call.transport);
       if (!call.errorShown) {
         call.errorShown = true;
         failed_ = true;
@@ -225,13 +190,7 @@ void PeerSession::HandleCallEvent(PeerCall& call) {
     }
     return;
   }
-  // A hang-up is no news once the call was up, nor for a caller we never asked for,
-  // nor when we hung up ourselves. A transport that failed has raised its own error
-  // already (a refused login, a protocol fault): its abort is not shown a second time.
-  bool ordinaryEnd = reason == ErrNetRemoteClosed || reason == ErrNetLocalClosed;
-  bool transportReported = (TxpReadStatus(call.transport) & TxpClosed) != 0;
-  bool shown = !ordinaryEnd || (!call.becameReady && call.outgoing && !call.hangingUp);
-  if (shown && !transportReported) {
+  if (CallCloseIsReported(call, reason, call.hangingUp)) {
     failed_ = true;
     SError error{reason, nullptr, 0, 0, 0};
     PrintErrorEvent(error);
@@ -240,22 +199,21 @@ void PeerSession::HandleCallEvent(PeerCall& call) {
 }
 
 void PeerSession::BecameReady(PeerCall& call) {
-  call.becameReady = true;
   PrintEventLine("ready");
   std::vector<uint8_t> name = BuildUserName(options_.name);
-  TxpSend(call.transport, UserNameMessage, 0, name.data(), name.size());
+  TxpSend(call.transport.get(), UserNameMessage, 0, name.data(), name.size());
   AudioFormat own;
   own.rate = options_.rate;
   own.latency = static_cast<uint16_t>(options_.latency);
   uint8_t format[AudioFormatSize];
   WriteAudioFormat(own, format);
-  TxpSend(call.transport, AudioFormatMessage, 0, format, sizeof format);
+  TxpSend(call.transport.get(), AudioFormatMessage, 0, format, sizeof format);
   for (const std::string& line : options_.chats) {
     bool action = StartsWithActionPrefix(line);
     std::string_view text = action ? std::string_view(line).substr(4) : std::string_view(line);
     if (text.empty()) continue;
     std::vector<uint8_t> chat = BuildChat(text, action);
-    TxpSend(call.transport, ChatMessage, 0, chat.data(), chat.size());
+    TxpSend(call.transport.get(), ChatMessage, 0, chat.data(), chat.size());
   }
 
   uint64_t now = MonotonicMillis();
@@ -289,31 +247,8 @@ void PeerSession::FileSent(void* context) {
   for (auto& entry : session.calls_) session.HangUp(*entry.second);
 }
 
-void PeerSession::Dispatch(PeerCall& call, uint32_t type, const uint8_t* payload, size_t length) {
-  switch (type) {
-    case UserNameMessage:
-      if (auto name = ParseUserName(payload, length)) {
-        SetCallName(call.name, *name);
-        PrintEvent("name", call.name.View());
-      }
-      break;
-    case AudioFormatMessage:
-      ReceiveAudioFormat(call, payload, length);
-      break;
-    case SoundPacketMessage:
-      ReceiveSoundPacket(call, payload, length);
-      break;
-    case ChatMessage:
-      if (auto line = ParseChat(payload, length)) PrintChatEvent(call.name.View(), line->text, line->action);
-      break;
-    default:
-      // Types this copy does not speak are taken and dropped unread.
-      break;
-  }
-}
-
 void PeerSession::ReceiveAudioFormat(PeerCall& call, const uint8_t* payload, size_t length) {
-  auto format = ParseAudioFormat(payload, length);
+  auto format = ParseAudioFormat(std::span(payload, length));
   if (!format) return;
   call.peerLatency = format->latency;
   call.peerRate = format->rate;
@@ -360,7 +295,7 @@ void PeerSession::HangUp(PeerCall& call) {
   call.streaming = false;
   // A graceful close: what is queued still reaches the peer, then it sees the
   // connection closed, as after the program's hang-up.
-  SocketClose(call.socket);
+  SocketClose(call.socket.get());
   Schedule(MonotonicMillis() + HangUpGraceMs, call, DueKind::ForceEnd);
 }
 
@@ -369,7 +304,7 @@ void PeerSession::HangUp(PeerCall& call) {
 // call being hung up ends by its own schedule.
 void PeerSession::HandshakeTimedOut(PeerCall& call) {
   if (call.becameReady || call.hangingUp) return;
-  if (!call.errorShown && TxpState(call.transport) != TxpDead) {
+  if (!call.errorShown && CallTimeoutIsReported(call)) {
     call.errorShown = true;
     failed_ = true;
     PrintErrorEvent(SError{ErrNetTimedOut, nullptr, 0, 0, 0});
@@ -399,16 +334,16 @@ void PeerSession::Schedule(uint64_t at, const PeerCall& call, DueKind kind, size
 
 void PeerSession::ArmTimer() {
   if (due_.empty()) {
-    if (timer_) TimerStop(timer_);
+    if (timer_) TimerStop(timer_.get());
     return;
   }
   uint64_t now = MonotonicMillis();
   uint64_t at = due_.top().at;
   auto wait = static_cast<uint32_t>(at > now ? at - now : 0);
   if (timer_)
-    TimerRestart(timer_, wait, false);
+    TimerRestart(timer_.get(), wait, false);
   else
-    timer_ = TimerStart(TimerFired, this, wait, false);
+    timer_.reset(TimerStart(TimerFired, this, wait, false));
 }
 
 void PeerSession::TimerFired(void* context, Timer*) { static_cast<PeerSession*>(context)->RunDue(); }

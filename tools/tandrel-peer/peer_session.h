@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "app/address_book.h"
+#include "base/timer.h"
+#include "net/async_socket.h"
 #include "tools/tandrel-peer/peer_events.h"
 #include "tools/tandrel-peer/peer_options.h"
 
 namespace tandrel {
 
-struct AsyncSocket;
-struct Timer;
 struct PeerCall;
 class PeerVoice;
 class PeerFileSender;
@@ -59,9 +59,8 @@ class PeerSession {
     bool operator>(const Due& other) const { return at > other.at; }
   };
 
-  PeerCall& AddCall(bool outgoing);
+  PeerCall& AddCall();
   void BecameReady(PeerCall& call);
-  void Dispatch(PeerCall& call, uint32_t type, const uint8_t* payload, size_t length);
   void ReceiveAudioFormat(PeerCall& call, const uint8_t* payload, size_t length);
   void ReceiveSoundPacket(PeerCall& call, const uint8_t* payload, size_t length);
   void SendBlock(PeerCall& call, size_t block);
@@ -83,12 +82,12 @@ class PeerSession {
   WavWriter* recorder_;
   uint32_t recordedCall_ = 0;  // serial of the call being recorded; 0: none yet
   AddressBook users_;
-  AsyncSocket* listener_ = nullptr;
+  OwnedSocket listener_;
   uint32_t connectionCounter_ = 0;
   uint32_t nextSerial_ = 1;
   std::map<uint32_t, std::unique_ptr<PeerCall>> calls_;
   std::priority_queue<Due, std::vector<Due>, std::greater<Due>> due_;
-  Timer* timer_ = nullptr;
+  OwnedTimer timer_;
   bool started_ = false;
   bool stopping_ = false;
   bool failed_ = false;

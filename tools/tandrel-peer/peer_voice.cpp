@@ -32,7 +32,7 @@ std::string FullPath(const std::string& path) {
 }  // namespace
 
 PeerVoice::PeerVoice(const std::string& path, uint32_t rate, uint32_t latency, uint32_t silence) {
-  SendingFile file(FileOpenNativePath(FullPath(path), FileFlagRead, nullptr, nullptr));
+  OwnedFile file(FileOpenNativePath(FullPath(path), FileFlagRead, nullptr, nullptr));
   uint64_t size = FileSize(file.get(), 0);
   if (size == 0) RaiseError(ErrDataFormat);
   if (size > UINT32_MAX) RaiseError(ErrLimitExceeded);

@@ -45,17 +45,13 @@ class PeerFileSender {
   void ArmClock();
   void Finish();
 
-  struct ClockCloser {
-    void operator()(Timer* timer) const { TimerDestroy(timer); }
-  };
-
   uint32_t callRate_;
-  SendingFile file_;
+  OwnedFile file_;
   SoundFileLayout layout_;  // its end comes back to where a file that shrank ends
   uint32_t position_ = 0;
   uint32_t chunk_ = 0;
-  std::unique_ptr<SoundOutput, SendingOutputCloser> output_;  // none when the clock paces
-  std::unique_ptr<Timer, ClockCloser> clock_;
+  OwnedOutput output_;  // none when the clock paces
+  OwnedTimer clock_;
   std::deque<uint64_t> clockDone_;  // when each chunk "playing" on the clock has played
   bool started_ = false;
   bool running_ = false;

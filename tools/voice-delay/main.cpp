@@ -111,10 +111,10 @@ void StartLayers() {
 [[noreturn]] void RunReceiver(int fd, uint32_t packetBytes) {
   StartLayers();
   Application& app = *new Application;  // lives until the process ends, as the program's
-  app.ring = 0;
+  app.settings.ring = 0;
   StartListening(app, 0);
   uint8_t address[10];
-  SocketLocalAddress(app.listeningSocket, address, sizeof address);
+  SocketLocalAddress(app.engine.listeningSocket.get(), address, sizeof address);
   uint16_t port = static_cast<uint16_t>(address[8] << 8 | address[9]);
   WriteAll(fd, &port, sizeof port);
 
@@ -124,12 +124,12 @@ void StartLayers() {
   uint64_t limit = NowUs() + 10 * SetUpLimitUs;
   while (NowUs() < limit) {
     RunMessageLoopOnce(100);
-    if (app.calls.empty()) {
+    if (app.engine.calls.empty()) {
       if (hadCall) break;
       continue;
     }
     hadCall = true;
-    uint64_t received = app.calls[0]->received;
+    uint64_t received = app.engine.calls[0]->received;
     if (received == counted) continue;
     uint64_t now = NowUs();
     for (; counted + packetBytes <= received; counted += packetBytes) queued.push_back(now);
@@ -161,10 +161,11 @@ void NoteAndHandle(void* context, SoundInput* input, uint32_t event) {
     }
     return;
   }
-  uint64_t before = capture.app->calls.empty() ? 0 : capture.app->calls[0]->sent;
+  uint64_t before = capture.app->engine.calls.empty() ? 0 : capture.app->engine.calls[0]->sent;
   CaptureBlockReady(capture.app, input, event);
-  if (capture.app->calls.empty()) return;
-  for (uint64_t sent = before; sent + capture.packetBytes <= capture.app->calls[0]->sent; sent += capture.packetBytes)
+  if (capture.app->engine.calls.empty()) return;
+  for (uint64_t sent = before; sent + capture.packetBytes <= capture.app->engine.calls[0]->sent;
+       sent += capture.packetBytes)
     capture.times.push_back(start);
 }
 
@@ -174,36 +175,35 @@ void NoteAndHandle(void* context, SoundInput* input, uint32_t event) {
                             uint32_t packetBytes) {
   StartLayers();
   Application& app = *new Application;
-  app.ring = 0;
-  app.latency = options.latency;
-  app.silence = 0;
+  app.settings.ring = 0;
+  app.settings.latency = options.latency;
+  app.settings.silence = 0;
   // Capture is open before the calls: SDL opens at most 16 devices in a process, and
   // the calls' outputs would otherwise take them all.
   Capture capture;
   capture.app = &app;
   capture.packetBytes = packetBytes;
-  CaptureLayout layout = CaptureLayoutFor(app.rate, app.latency, app.r44d);
-  app.captureWorkBuffer = MemBlockAllocate(layout.workSize);
-  app.captureWorkSize = layout.workSize;
-  SoundInput* input = SoundOpenInput(NoteAndHandle, &capture, SoundDefaultDevice, layout.blockBytes, 1,
-                                     layout.captureRate, 16, 0);
-  SoundStartInput(input);
-  app.capture = input;
+  CaptureLayout layout = CaptureLayoutFor(app.settings.rate, app.settings.latency, app.settings.r44d);
+  app.engine.captureWork.data = MemBlockAllocate(layout.workSize);
+  app.engine.captureWork.length = layout.workSize;
+  app.engine.capture.reset(
+      SoundOpenInput(NoteAndHandle, &capture, SoundDefaultDevice, layout.blockBytes, 1, layout.captureRate, 16, 0));
+  SoundStartInput(app.engine.capture.get());
   for (uint16_t port : ports) {
     std::string address = "127.0.0.1:" + std::to_string(port);
-    PlaceCall(app, "", 0, address.data(), address.size(), "", 0, GuestKey);
+    PlaceCall(app, "", address, "", GuestKey);
   }
   // The other sides send no voice: whether this side could open an output for each
   // of them does not matter here (SDL opens at most 16 devices per process).
   SetAlertPresenter(CountAlert);
   auto allUp = [&] {
-    return std::all_of(app.calls.begin(), app.calls.end(),
+    return std::all_of(app.engine.calls.begin(), app.engine.calls.end(),
                        [](const std::unique_ptr<Call>& call) { return CallIsReady(*call) && call->peerRate != 0; });
   };
   uint64_t limit = NowUs() + SetUpLimitUs;
-  while (app.calls.size() == ports.size() && !allUp() && NowUs() < limit) RunMessageLoopOnce(100);
-  if (app.calls.size() != ports.size() || !allUp()) {
-    std::fprintf(stderr, "voice-delay: only %zu of %zu calls came up\n", app.calls.size(), ports.size());
+  while (app.engine.calls.size() == ports.size() && !allUp() && NowUs() < limit) RunMessageLoopOnce(100);
+  if (app.engine.calls.size() != ports.size() || !allUp()) {
+    std::fprintf(stderr, "voice-delay: only %zu of %zu calls came up\n", app.engine.calls.size(), ports.size());
     SendTimes(fd, {});
     _exit(1);
   }
@@ -211,20 +211,19 @@ void NoteAndHandle(void* context, SoundInput* input, uint32_t event) {
   capture.measuring = true;
   limit = NowUs() + SetUpLimitUs + uint64_t{options.blocks} * options.latency * 2000;
   while (capture.times.size() < options.blocks && NowUs() < limit) RunMessageLoopOnce(100);
-  app.capture = nullptr;
-  SoundCloseInput(input);
+  app.engine.capture.reset();
   // The last packets reach their receivers, then every call ends.
   uint64_t drain = NowUs() + 500'000;
   while (NowUs() < drain) RunMessageLoopOnce(50);
-  for (const std::unique_ptr<Call>& call : app.calls)
+  for (const std::unique_ptr<Call>& call : app.engine.calls)
     if (call->sent != capture.times.size() * packetBytes)
       std::fprintf(stderr, "voice-delay: a call missed packets (%llu bytes sent for %zu blocks)\n",
                    static_cast<unsigned long long>(call->sent), capture.times.size());
   size_t withoutOutput = 0;
-  for (const std::unique_ptr<Call>& call : app.calls) withoutOutput += call->output == nullptr;
+  for (const std::unique_ptr<Call>& call : app.engine.calls) withoutOutput += call->output == nullptr;
   if (alertsShown > withoutOutput)
     std::fprintf(stderr, "voice-delay: %u alerts on the sending side\n", alertsShown);
-  while (!app.calls.empty()) CloseCall(app, app.calls.back().get());
+  while (!app.engine.calls.empty()) CloseCall(app, app.engine.calls.back().get());
   SendTimes(fd, capture.times);
   _exit(0);
 }

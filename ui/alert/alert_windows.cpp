@@ -27,13 +27,13 @@ Alert* PresentAlertInWindow(const AlertRequest& request) {
   AlertSpec spec;
   spec.icon = request.icon;
   spec.beep = request.beep ? 1 : 0;
-  spec.title = request.title;
-  spec.text = request.text;
-  spec.textLength = static_cast<uint32_t>(request.text ? request.textLength : 0);
+  spec.title = request.title.Raw();
+  spec.text = request.text.data();
+  spec.textLength = static_cast<uint32_t>(request.text.size());
   uint32_t forwarded[AlertMaxButtons] = {};
   for (size_t i = 0; i < AlertMaxButtons; ++i) {
     const AlertButton& button = request.buttons[i];
-    spec.labels[i] = button.label;
+    spec.labels[i] = button.label.Raw();
     // Every button closes the alert, so every one needs a command to be heard.
     spec.commands[i] = button.command ? button.command : CloseOnlyCommand;
     spec.keys[i] = {button.key, button.keyModifiers};

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <unordered_set>
 #include <vector>
 
 #include "base/error.h"
+#include "base/live_set.h"
 #include "base/memory.h"
 
 namespace tandrel {
@@ -16,10 +16,9 @@ namespace {
 
 constexpr size_t PageBytes = 4096;
 
-// Every canvas made and not destroyed, so that a stale pointer is recognised without
-// reading freed memory.
-std::unordered_set<const Canvas*>& LiveCanvases() {
-  static std::unordered_set<const Canvas*> live;
+// Every canvas made and not destroyed.
+LiveSet<Canvas>& LiveCanvases() {
+  static LiveSet<Canvas> live;
   return live;
 }
 
@@ -74,14 +73,13 @@ void FillOrigin(Canvas* canvas, int64_t left, int64_t top, int64_t right, int64_
 OwnedCanvas Register(Canvas* record) {
   OwnedCanvas owned(record);
   try {
-    LiveCanvases().insert(record);
+    LiveCanvases().Insert(record);
   } catch (...) {
     if (record->ownsPixels) MemFree(record->pixels);
     owned.release();
     delete record;
     RaiseError(ErrMemFull);
   }
-  record->tag = CanvasTag;
   return owned;
 }
 
@@ -176,16 +174,11 @@ void LinePoint(int64_t x1, int64_t y1, int64_t dx, int64_t dy, int64_t steps, in
 
 }  // namespace
 
-Canvas* CanvasChecked(Canvas* canvas) {
-  if (!canvas) RaiseError(ErrInvalidValue);
-  if (!LiveCanvases().contains(canvas) || canvas->tag != CanvasTag) RaiseError(ErrInvalidObject);
-  return canvas;
-}
+Canvas* CanvasChecked(Canvas* canvas) { return &LiveCanvases().Checked(canvas); }
 
 const Canvas* CanvasChecked(const Canvas* canvas) {
-  if (!canvas) RaiseError(ErrInvalidValue);
-  if (!LiveCanvases().contains(canvas) || canvas->tag != CanvasTag) RaiseError(ErrInvalidObject);
-  return canvas;
+  // The layer's own record: const only in the caller's view of it.
+  return &LiveCanvases().Checked(const_cast<Canvas*>(canvas));
 }
 
 OwnedCanvas CanvasCreate(int32_t width, int32_t height) {
@@ -226,9 +219,8 @@ OwnedCanvas CanvasWrap(const PixelImage& image) {
 }
 
 void CanvasDestroy(Canvas* canvas) {
-  if (!canvas || !LiveCanvases().contains(canvas) || canvas->tag != CanvasTag) return;
-  LiveCanvases().erase(canvas);
-  canvas->tag = 0;
+  if (!LiveCanvases().Contains(canvas)) return;
+  LiveCanvases().Erase(canvas);
   if (canvas->ownsPixels) MemFree(canvas->pixels);
   delete canvas;
 }

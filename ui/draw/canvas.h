@@ -31,13 +31,11 @@ struct PixelImage {
   void* pixels = nullptr;
 };
 
-constexpr uint32_t CanvasTag = 0x43414E56;  // "CANV"
 constexpr int32_t CanvasSizeMax = 32767;
 
 // The fields are read by the copy to a window and by the text drawing; change them
 // only through the operations below.
 struct Canvas {
-  uint32_t tag = 0;         // CanvasTag from complete to destroyed
   int32_t width = 0;
   int32_t height = 0;
   uint32_t bitsPerPixel = 32;

@@ -38,9 +38,8 @@ void ShowLoadError(const SError& error) {
   text += PStringView(ErrorMessage(error.code));
   PString title = PString::From("Error");
   AlertRequest request;
-  request.title = title.Ref();
-  request.text = text.data();
-  request.textLength = text.size();
+  request.title = title;
+  request.text = text;
   request.icon = 1;
   PresentAlert(request);
 }

@@ -78,7 +78,6 @@ bool AppearanceUnusable(const uint8_t* bytes, size_t length, bool showMessage) {
     static constexpr char Text[] = "This appearance file cannot be used on your current operating system.";
     AlertRequest request;
     request.text = Text;
-    request.textLength = sizeof Text - 1;
     request.icon = 1;
     request.beep = true;
     PresentAlert(request);

@@ -26,7 +26,6 @@ void RepeatFired(void* context, Timer*) { static_cast<Scroller*>(context)->Repea
 
 }  // namespace
 
-void TimerDeleter::operator()(Timer* timer) const { TimerDestroy(timer); }
 
 Scroller::Scroller(const Rect& frame, uint32_t options) : frame_(frame), options_(Normalised(options)) {}
 

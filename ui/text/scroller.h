@@ -9,14 +9,13 @@
 #include <functional>
 #include <memory>
 
+#include "base/timer.h"
 #include "ui/draw/canvas.h"
 #include "ui/text/scroll_bar_geometry.h"
 #include "ui/view/view.h"
 #include "ui/view/view_events.h"
 
 namespace tandrel {
-
-struct Timer;
 
 // Scroller options.
 enum : uint32_t {
@@ -41,11 +40,6 @@ constexpr uint8_t ScrollerFocused = 0x04;
 
 // Which header strip a header callback draws.
 enum HeaderEdge : int { HeaderTop, HeaderLeft, HeaderRight, HeaderBottom };
-
-struct TimerDeleter {
-  void operator()(Timer* timer) const;
-};
-using OwnedTimer = std::unique_ptr<Timer, TimerDeleter>;
 
 class Scroller {
  public:

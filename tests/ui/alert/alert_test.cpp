@@ -258,7 +258,6 @@ TEST_F(AlertTest, ErrorsAndApplicationAlertsBecomeAlertWindows) {
   AlertRequest request;
   request.title = title.Ref();
   request.text = "Go on?";
-  request.textLength = 6;
   request.buttons[0] = {yes.Ref(), 230};
   request.buttons[1] = {no.Ref(), 231};
   PresentAlert(request);
@@ -280,7 +279,6 @@ TEST(AlertFallback, WithoutAScreenMessagesAreText) {
   AlertRequest request;
   request.title = title.Ref();
   request.text = "There is no sound on the clipboard.";
-  request.textLength = 35;
   EXPECT_EQ(PresentAlertInWindow(request), nullptr);
   PresentAlert(request);
   SetAlertPresenter(nullptr);

@@ -34,8 +34,7 @@ TEST(Canvas, NullAndStaleCanvasesAreRefused) {
   Canvas* stale = CanvasCreate(2, 2).get();  // destroyed at the end of the statement
   EXPECT_EQ(RaisedCode([&] { CanvasPixel(stale, 0, 0, Ink); }), ErrInvalidObject);
   EXPECT_EQ(RaisedCode([&] { CanvasGetClip(stale); }), ErrInvalidObject);
-  Canvas forged;
-  forged.tag = CanvasTag;
+  Canvas forged;  // a record never made by the layer
   EXPECT_EQ(RaisedCode([&] { CanvasSetColour(&forged, Ink); }), ErrInvalidObject);
   CanvasDestroy(nullptr);
   CanvasDestroy(stale);
