@@ -41,33 +41,29 @@ struct Scene {
   WindowOwner<> window;
 };
 
-void BM_PaintWholeContent(benchmark::State& state) {
+// Each round marks part of the window as needing paint, then lets the layer paint it.
+template <class Invalidate>
+void PaintRounds(benchmark::State& state, Invalidate invalidate) {
   Scene scene;
   for (auto _ : state) {
-    PlatformInvalidateAll(scene.window->platform);
+    invalidate(scene.window->platform);
     scene.screen.Settle();
     scene.screen.ClearCopies();
   }
+}
+
+void BM_PaintWholeContent(benchmark::State& state) {
+  PaintRounds(state, [](auto* platform) { PlatformInvalidateAll(platform); });
 }
 BENCHMARK(BM_PaintWholeContent);
 
 void BM_PaintSmallRect(benchmark::State& state) {
-  Scene scene;
-  for (auto _ : state) {
-    PlatformInvalidate(scene.window->platform, {300, 200, 364, 232});
-    scene.screen.Settle();
-    scene.screen.ClearCopies();
-  }
+  PaintRounds(state, [](auto* platform) { PlatformInvalidate(platform, {300, 200, 364, 232}); });
 }
 BENCHMARK(BM_PaintSmallRect);
 
 void BM_PaintTitleBar(benchmark::State& state) {
-  Scene scene;
-  for (auto _ : state) {
-    PlatformInvalidateFrame(scene.window->platform, {0, 0, 1212, 22});
-    scene.screen.Settle();
-    scene.screen.ClearCopies();
-  }
+  PaintRounds(state, [](auto* platform) { PlatformInvalidateFrame(platform, {0, 0, 1212, 22}); });
 }
 BENCHMARK(BM_PaintTitleBar);
 

@@ -32,7 +32,7 @@ class AlertTest : public testing::ScreenTest {
     SetAlertPresenter(nullptr);
   }
 
-  // A spec of n buttons labelled A.. with commands 501.., text and title given.
+  // An alert of n buttons labelled A.. with commands 501.., the text and title given.
   AlertSpec Spec(int buttons, uint32_t icon = 1, const char* text = "Short text.") {
     AlertSpec spec;
     spec.icon = icon;
