@@ -1,0 +1,92 @@
+// The fixture of the end-to-end tests: a desktop of its own (desktop_session.h), a
+// home folder for the program, and the program started there, named and listening
+// on a free port, or fresh with no settings at all. A test whose tools are missing
+// skips and says which.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/settings_file.h"
+#include "tests/integration/peer_process.h"
+// Xlib's macros last.
+#include "tests/e2e/desktop_session.h"
+
+namespace tandrel::testing {
+
+class DesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string missing = MissingDesktopTool();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    session = std::make_unique<DesktopSession>(integration::ProgramPath);
+    ASSERT_EQ(session->Problem(), "");
+  }
+
+  XDesktop& X() { return session->Desktop(); }
+
+  // The program on its stored settings: the name, a free port it listens on, the
+  // UPnP offer answered, no ring (a ring would share the disk driver's one output
+  // file with the call), and whatever configure adds.
+  std::unique_ptr<PipedProcess> StartNamed(const std::function<void(Application&)>& configure = {},
+                                           const std::vector<std::string>& environment = {}) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      port = FreePort();
+      Application stored;
+      stored.settings.name = PString::From(OwnName);
+      stored.settings.port = port;
+      stored.settings.upnpOfferAnswered = true;
+      stored.settings.ring = 0;
+      if (configure) configure(stored);
+      port = static_cast<uint16_t>(stored.settings.port);
+      EXPECT_TRUE(integration::WriteStoredSettings(home, stored));
+      std::unique_ptr<PipedProcess> program = session->StartProgram(home.Path(), environment);
+      if (WaitUntilListening(program->Pid(), port)) return program;
+      ADD_FAILURE() << "the program did not listen on " << port << ":\n" << program->ErrorText();
+    }
+    return nullptr;
+  }
+
+  // The program with no settings file, as at its first start.
+  std::unique_ptr<PipedProcess> StartFresh(const std::vector<std::string>& environment = {}) {
+    return session->StartProgram(home.Path(), environment);
+  }
+  // The same program again on what it left behind.
+  std::unique_ptr<PipedProcess> Restart(const std::vector<std::string>& environment = {}) {
+    return session->StartProgram(home.Path(), environment);
+  }
+
+  std::optional<ShownWindow> WaitFor(const WindowKind& kind, int timeoutMs = 10000) {
+    return session->WaitFor(kind, timeoutMs);
+  }
+
+  // What the program left in its settings file, read as it reads it.
+  std::unique_ptr<Application> StoredSettings() {
+    auto stored = std::make_unique<Application>();
+    std::string bytes = home.ReadFile(integration::StoredSettingsName);
+    std::vector<uint8_t> appearance;
+    EXPECT_TRUE(ApplySettingsFile(*stored, std::vector<uint8_t>(bytes.begin(), bytes.end()), &appearance))
+        << "no settings file";
+    return stored;
+  }
+
+  // Ends the program as its Exit command does (Control+Q, with the keyboard on
+  // one of its windows); its exit status.
+  int QuitWithControlQ(PipedProcess& program) {
+    X().Press(XK_q, HoldControl);
+    return program.Wait(10000);
+  }
+
+  static constexpr const char* OwnName = "Ann";
+  std::unique_ptr<DesktopSession> session;
+  TempFolder home;
+  uint16_t port = 0;
+};
+
+}  // namespace tandrel::testing
