@@ -1,5 +1,5 @@
-// A desktop of its own for one run: a private X server (xvfb_server.h), a user at it
-// (x_desktop.h) and the real program started on it with a home folder of its own.
+// A desktop of its own for one run: a private X server (xvfb_server.h) with a light
+// window manager, a user at it (x_desktop.h) and the real program started on it with a home folder of its own.
 // Shared by the end-to-end tests and the screen tools, so no test framework here.
 #pragma once
 
@@ -32,7 +32,7 @@ inline WindowKind CallWindowKind(const std::string& callName) { return {"Info: "
 
 // What is missing for a desktop run, or "".
 inline std::string MissingDesktopTool() {
-  for (const char* tool : {"Xvfb", "xdotool", "xclip"})
+  for (const char* tool : {"Xvfb", "openbox", "xdotool", "xclip"})
     if (!ToolOnPath(tool)) return std::string(tool) + " is not installed (tools/bootstrap.sh installs it)";
   return "";
 }
@@ -47,7 +47,21 @@ class DesktopSession {
     if (!problem_.empty()) return;
     desktop_ = std::make_unique<XDesktop>(server_->Display());
     problem_ = desktop_->Problem();
+    if (!problem_.empty()) return;
+    // A window manager gives the keyboard back to a window of the program when the
+    // focused one closes, as on a user's desktop.
+    windowManager_ = std::make_unique<PipedProcess>("openbox", std::vector<std::string>{"--sm-disable"},
+                                                    std::vector<std::string>{"DISPLAY=" + Display()});
+    if (!PollUntil([&] { return desktop_->HasWindowManager(); }, 10000)) problem_ = "openbox did not start";
   }
+  ~DesktopSession() {
+    if (windowManager_) {
+      windowManager_->Signal(SIGTERM);
+      windowManager_->Wait(5000);
+    }
+  }
+  DesktopSession(const DesktopSession&) = delete;
+  DesktopSession& operator=(const DesktopSession&) = delete;
 
   const std::string& Problem() const { return problem_; }
   XDesktop& Desktop() { return *desktop_; }
@@ -74,6 +88,7 @@ class DesktopSession {
   std::string problem_;
   std::unique_ptr<XvfbServer> server_;
   std::unique_ptr<XDesktop> desktop_;
+  std::unique_ptr<PipedProcess> windowManager_;
 };
 
 }  // namespace tandrel::testing

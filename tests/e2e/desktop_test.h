@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +30,20 @@ class DesktopTest : public ::testing::Test {
     if (!missing.empty()) GTEST_SKIP() << missing;
     session = std::make_unique<DesktopSession>(integration::ProgramPath);
     ASSERT_EQ(session->Problem(), "");
+  }
+
+  // A failed test leaves what the screen showed in e2e-failures/ of the build folder.
+  void TearDown() override {
+    if (HasFailure()) SaveScreen("");
+  }
+  void SaveScreen(const std::string& moment) {
+    if (!session || !session->Problem().empty()) return;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string folder = std::string(TANDREL_BINARY_DIR) + "/e2e-failures";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::string path = folder + "/" + test->test_suite_name() + "." + test->name() + moment + ".png";
+    if (SavePng(X().Grab(0, 0, 1280, 800), path)) std::cerr << "the screen" << moment << ": " << path << "\n";
   }
 
   XDesktop& X() { return session->Desktop(); }
@@ -77,10 +94,19 @@ class DesktopTest : public ::testing::Test {
   }
 
   // Ends the program as its Exit command does (Control+Q, with the keyboard on
-  // one of its windows); its exit status.
+  // one of its windows); its exit status. A program that stays is pictured first.
   int QuitWithControlQ(PipedProcess& program) {
     X().Press(XK_q, HoldControl);
-    return program.Wait(10000);
+    if (!PollUntil([&] { return HasEnded(program.Pid()); }, 10000)) SaveScreen("-not-quitting");
+    return program.Wait(1000);
+  }
+
+  // Whether the process has ended (a zombie waiting for its parent counts).
+  static bool HasEnded(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    return close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z';
   }
 
   static constexpr const char* OwnName = "Ann";

@@ -4,17 +4,20 @@
 // Shared by the end-to-end tests and the screen tools, so no test framework here.
 #pragma once
 
+#include <png.h>
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -49,6 +52,24 @@ struct ScreenImage {
   uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + x]; }
   bool Empty() const { return pixels.empty(); }
 };
+
+// Writes the image as an 8-bit RGB PNG; whether it worked.
+inline bool SavePng(const ScreenImage& image, const std::string& path) {
+  if (image.Empty()) return false;
+  std::vector<uint8_t> rgb;
+  rgb.reserve(image.pixels.size() * 3);
+  for (uint32_t pixel : image.pixels) {
+    rgb.push_back(static_cast<uint8_t>(pixel >> 16));
+    rgb.push_back(static_cast<uint8_t>(pixel >> 8));
+    rgb.push_back(static_cast<uint8_t>(pixel));
+  }
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_RGB;
+  return png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+}
 
 // How many pixels differ between two images of the same size (all of them when the
 // sizes differ).
@@ -141,6 +162,20 @@ class XDesktop {
   // Waits until no window of that title is mapped; whether that happened in time.
   bool WaitUntilGone(const std::string& title, int timeoutMs = 10000) const {
     return PollUntil([&] { return WindowsTitled(title).empty(); }, timeoutMs, 20);
+  }
+
+  // Whether a window manager has announced itself on the root window.
+  bool HasWindowManager() const {
+    Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, AnyPropertyType,
+                                          &type, &format, &count, &after, &data) == Success &&
+                       data && count == 1;
+    if (data) XFree(data);
+    return found;
   }
 
   // Input as a user gives it: through XTest, to whatever the server says is under
@@ -238,8 +273,13 @@ class XDesktop {
   std::optional<std::string> ClipboardText() const {
     PipedProcess reader("xclip", {"-o", "-selection", "clipboard"}, {"DISPLAY=" + displayName_});
     if (!reader.Started() || reader.Wait(5000) != 0) return std::nullopt;
+    // Lines as they came, carriage returns of CR LF line ends dropped.
     std::string text;
-    for (size_t i = 0; i < reader.Lines().size(); ++i) text += (i ? "\n" : "") + reader.Lines()[i];
+    for (size_t i = 0; i < reader.Lines().size(); ++i) {
+      std::string line = reader.Lines()[i];
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      text += (i ? "\n" : "") + line;
+    }
     return text;
   }
 
