@@ -176,6 +176,8 @@ void HandleCommand(Application& app, const ViewNotice& notice) {
       StopSending(app);
       break;
     case CmdSendChat:
+      // The input field also reports its first change under its command.
+      if (notice.kind == NoticeValueChanged) break;
       // Return with Alt held sends the line as an action.
       SendChat(app, notice.kind == NoticeAltAction || (notice.modifiers & ModAlt));
       break;
