@@ -25,7 +25,7 @@ JournalWindow* Make(Application& app) {
                                  OptionVisible | LayoutRightFollowsRight | LayoutBottomFollowsBottom, 0, 0, 0);
   window->text->SetEditable(false);
   window->text->SetFont(JournalFontId);
-  root.SetFocusChild(window->text);
+  // Not focused until clicked: a read-only text shows no caret until then.
   app.windows.journal = std::move(window);
   return app.windows.journal.get();
 }
