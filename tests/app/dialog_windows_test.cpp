@@ -258,6 +258,25 @@ TEST_F(DialogWindowsTest, AddressBookListDeletesAndEditsFromItsContextMenu) {
   ASSERT_EQ(app.windows.itemEditors.size(), 1u);
   EXPECT_EQ(app.windows.itemEditors[0]->platform->title, "Edit: Ann");
 
+  // Command+N in it makes a new item; its window menu offers the same.
+  CloseItemEditor(app, *app.windows.itemEditors[0]);
+  screen.Focus(book);
+  Key(KeyA + ('n' - 'a'), 'n', ModControl | ModControlOrCommand);
+  ASSERT_EQ(app.windows.itemEditors.size(), 1u);
+  EXPECT_EQ(app.windows.itemEditors[0]->platform->title, "New Address Book Item");
+  WindowMenuItems menu;
+  book->onWindowMenu(*book, menu, 0);
+  ASSERT_EQ(menu.items.size(), 1u);
+  EXPECT_EQ(menu.items[0].text, "New...");
+  EXPECT_EQ(menu.items[0].command, CmdNewItem);
+
+  // The zoom box fits the window to the list: at least 100 by 100.
+  book->onBox(*book, 0, 0);
+  Rect zoomed = PlatformGetFrame(book->platform);
+  EXPECT_EQ(RectHeight(zoomed), 100);
+  EXPECT_GE(RectWidth(zoomed), 100);
+  EXPECT_EQ(RectHeight(list->frame), 100) << "the list follows the window's edges";
+
   // Its close box hides it; Command+B brings it back.
   SendWindowCommand(book, book->closeCommand, 0);
   EXPECT_FALSE(testing::AppScreen::Shown(book));
