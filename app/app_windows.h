@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/address_book_commands.h"
+#include "ui/chooser/file_chooser.h"
 #include "ui/window/window_life.h"
 
 namespace tandrel {
@@ -31,7 +32,8 @@ struct AppWindows {
   WindowOwner<> chat;
   WindowOwner<> journal;
   WindowOwner<> sending;
-  WindowOwner<> fileChooser;
+  // The file chooser of "Send Sound File...", while it is open.
+  FileChooserOwner fileChooser;
   // Borrowed: an alert closes itself when answered, and the appearance layer owns the
   // chosen appearance.
   Alert* about = nullptr;

@@ -16,6 +16,7 @@
 #include "sound/sound_devices.h"
 #include "sound/sound_format.h"
 #include "sound/sound_output.h"
+#include "ui/chooser/file_chooser.h"
 
 namespace tandrel {
 
@@ -65,9 +66,12 @@ uint32_t SoundSendChunkSize(uint32_t channels, uint32_t rate, uint32_t bits) {
 }
 
 bool RaiseSendingOrChooser(Application& app) {
-  // Bringing either window to the front is the window layer's; here it only keeps
-  // a second sound from starting.
-  return IsSendingSound(app) || app.windows.fileChooser != nullptr;
+  // Bringing the sending window to the front is the window layer's; here it only
+  // keeps a second sound from starting.
+  if (IsSendingSound(app)) return true;
+  if (!app.windows.fileChooser) return false;
+  BringFileChooserToFront(app.windows.fileChooser.get());
+  return true;
 }
 
 SoundFileLayout ReadSoundFileLayout(FileItem* file) {
