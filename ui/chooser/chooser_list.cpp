@@ -42,6 +42,19 @@ void DrawSelectedIcon(uint32_t number, Canvas& canvas, const Rect& rect, Colour 
 
 }  // namespace
 
+uint16_t ChooserVolumeIcon(uint32_t kind) {
+  switch (kind) {
+    case 0x100: return 60;  // RAM disk
+    case 0x500:             // CD-ROM and the optical kinds after it
+    case 0x501:
+    case 0x502:
+    case 0x600:
+    case 0x601:
+    case 0x602: return 63;
+    default: return 61;
+  }
+}
+
 bool FileChooserRow::IsFolder() const { return (kind & (FileKindFolder | FileKindAliasFolder)) != 0; }
 
 void SortChooserRows(std::vector<FileChooserRow>& rows) {

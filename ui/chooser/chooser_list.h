@@ -43,6 +43,9 @@ class ChooserList : public ListView {
   std::vector<FileChooserRow> rows_;
 };
 
+// The icon of a volume row by the volume's kind code (volume_list.h).
+uint16_t ChooserVolumeIcon(uint32_t kind);
+
 // Orders rows by name as people read them: accents and case folded.
 void SortChooserRows(std::vector<FileChooserRow>& rows);
 

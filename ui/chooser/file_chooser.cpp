@@ -48,11 +48,6 @@ constexpr char ChooseTitle[] = "Choose";
 constexpr char CancelTitle[] = "Cancel";
 constexpr char VolumesItem[] = "Volumes";
 
-// Volume icons by the kind code of the volume list.
-constexpr uint16_t RamDiskIcon = 60;
-constexpr uint16_t DiskIcon = 61;
-constexpr uint16_t CdRomIcon = 63;
-
 LiveSet<FileChooser>& LiveChoosers() {
   static LiveSet<FileChooser> live;
   return live;
@@ -69,17 +64,9 @@ std::string DisplayName(const FileItem* item) {
   return std::string(name, FileDisplayName(item, name, sizeof name));
 }
 
-uint16_t VolumeIcon(uint32_t kind) {
-  switch (kind) {
-    case VolumeKindRamDisk: return RamDiskIcon;
-    case VolumeKindCdRom:
-    case 0x501:
-    case 0x502:
-    case 0x600:
-    case 0x601:
-    case 0x602: return CdRomIcon;
-    default: return DiskIcon;
-  }
+std::function<void()>& Beep() {
+  static std::function<void()> beep = SoundBeep;
+  return beep;
 }
 
 }  // namespace
@@ -161,7 +148,7 @@ void ShowVolumes(FileChooser& chooser) {
     FileChooserRow row;
     row.volume = records[i].location;
     row.kind = FileKindVolume;
-    row.icon = VolumeIcon(VolumeKind(records[i]));
+    row.icon = ChooserVolumeIcon(VolumeKind(records[i]));
     PStringCopy(row.name.Ref(), records[i].name);
     rows.push_back(row);
   }
@@ -200,7 +187,7 @@ void SendCompletion(FileChooser& chooser, uint32_t result, uint32_t modifiers) {
 void Finish(FileChooser& chooser, uint32_t modifiers) {
   if (chooser.chosenRow < 0) chooser.chosenRow = chooser.list->SelectedRow();
   if (chooser.chosenRow < 0) {
-    SoundBeep();
+    if (Beep()) Beep()();
     return;
   }
   // Over the volume list there is no folder to remember: the last one stays.
@@ -438,7 +425,14 @@ OwnedFile ChosenFile(FileChooser* chooser, PString* name, uint16_t* style, uint3
   return file;
 }
 
-void BringFileChooserToFront(FileChooser* chooser) { PlatformBringToFront(Checked(chooser).platform); }
+// After finishing the window is hidden; bringing it back shows it again.
+void BringFileChooserToFront(FileChooser* chooser) {
+  PlatformWindow* platform = Checked(chooser).platform;
+  if (PlatformStatus(platform) == PlatformStatusHidden)
+    PlatformShow(platform);
+  else
+    PlatformBringToFront(platform);
+}
 
 void DestroyFileChooser(FileChooser* chooser) {
   if (!LiveChoosers().Contains(chooser) || chooser->tag != ChooserTag) return;
@@ -448,6 +442,8 @@ void DestroyFileChooser(FileChooser* chooser) {
 }
 
 Window* FileChooserWindow(FileChooser* chooser) { return &Checked(chooser); }
+
+void SetChooserBeep(std::function<void()> beep) { Beep() = beep ? std::move(beep) : SoundBeep; }
 
 FileItem* RememberedChooserFolder() { return LastFolder().get(); }
 void ForgetRememberedChooserFolder() { LastFolder().reset(); }

@@ -66,6 +66,9 @@ using FileChooserOwner = std::unique_ptr<FileChooser, FileChooserDestroyer>;
 // ErrInvalidObject for a chooser that is gone.
 Window* FileChooserWindow(FileChooser* chooser);
 
+// What sounds when Choose finds nothing to choose; null restores the program's beep.
+void SetChooserBeep(std::function<void()> beep);
+
 // The folder the next chooser opens in (none before the first choice), shared by
 // every chooser. For tests: forgetting it starts over at the volume list.
 FileItem* RememberedChooserFolder();
