@@ -7,6 +7,7 @@
 #include "ui/draw/canvas.h"
 #include "ui/draw/text_drawing.h"
 #include "ui/look/appearance.h"
+#include "ui/look/control_look.h"
 #include "ui/look/look_state.h"
 #include "ui/look/part_drawing.h"
 
@@ -15,9 +16,7 @@ namespace tandrel {
 namespace {
 
 constexpr uint32_t IconColumnEntry = 15;
-constexpr uint32_t NameEntry = 16;
 constexpr uint32_t SelectionEntry = 17;
-constexpr uint32_t SelectedNameEntry = 18;
 constexpr uint32_t BackgroundEntry = 19;
 constexpr uint32_t RowFrameEntry = 20;
 
@@ -121,7 +120,8 @@ void ChooserList::DrawRow(Canvas& canvas, const Rect& rect, int32_t row, uint32_
     DrawIcon(r.icon, canvas, iconRect);
 
   const Rect nameRect{rect.left + ChooserNameLeft, rect.top, rect.right - 4, rect.bottom};
-  CanvasSetColour(&canvas, LookColour(selected && focused ? SelectedNameEntry : NameEntry));
+  // Entries 16 and 18, unless a scheme makes them unreadable on the row.
+  CanvasSetColour(&canvas, ListRowTextColour(state & (LookSelected | LookFocused)));
   DrawTextTruncated(&canvas, r.style, nameRect, r.name.bytes + 1, r.name.Length(), TextAlignMiddle);
 }
 
