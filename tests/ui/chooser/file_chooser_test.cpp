@@ -124,8 +124,16 @@ TEST_F(FileChooserTest, OpensOnTheVolumeListWithItsWindowAndControls) {
   }
   EXPECT_EQ(LocationItems(c), std::vector<std::string>{"Volumes"});
 
-  // A volume row opens its top folder.
+  // Information about a volume, by its row.
   ASSERT_GT(count, 0u);
+  NotifyOwner(List(c), ChooserCmdGetInfo, NoticeContextChoice, 0, 0);
+  screen.Settle();
+  ASSERT_NE(screen.Focused(), Win(c)->platform->backendId);
+  EXPECT_EQ(screen.Find(screen.Focused())->title, "Volume Info");
+  screen.KeyDown(KeyReturn, '\r');
+  EXPECT_EQ(screen.Focused(), Win(c)->platform->backendId);
+
+  // A volume row opens its top folder.
   std::string mount;
   ASSERT_TRUE(VolumeMountPoint(static_cast<uint8_t>(List(c)->RowsShown()[0].volume & 0xFF), mount));
   screen.Click(OnRow(c, 0));
