@@ -76,6 +76,11 @@ int32_t ChooserList::FindRow(const PString& name, uint16_t style) const {
   return -1;
 }
 
+void ChooserList::MouseDown(const MouseEvent& event) {
+  pressWasDouble_ = (event.modifiers & ModDoubleClick) != 0;
+  ListView::MouseDown(event);
+}
+
 void ChooserList::Draw(Canvas& canvas, const Rect& update, uint32_t extra) {
   // The scroller leaves the content to the list: the icon column and the name column
   // run down to its bottom, also below the last row.

@@ -36,11 +36,16 @@ class ChooserList : public ListView {
   // The row of that name and style, or -1.
   int32_t FindRow(const PString& name, uint16_t style) const;
 
+  // Whether the last press on the list was the second click of a double click.
+  bool PressWasDoubleClick() const { return pressWasDouble_; }
+
+  void MouseDown(const MouseEvent& event) override;
   void Draw(Canvas& canvas, const Rect& update, uint32_t extra) override;
   void DrawRow(Canvas& canvas, const Rect& rect, int32_t row, uint32_t state) override;
 
  private:
   std::vector<FileChooserRow> rows_;
+  bool pressWasDouble_ = false;
 };
 
 // The icon of a volume row by the volume's kind code (volume_list.h).

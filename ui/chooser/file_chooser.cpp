@@ -82,6 +82,7 @@ struct FileChooser : DeferredWindow {
   FileInfoWindow* info = nullptr;
   OwnedFile shown;  // none while the volume list is shown
   int32_t chosenRow = -1;
+  bool clickOpenedFolder = false;  // the last click on a row showed another folder
   Rect unzoomed;
   bool zoomed = false;
 };
@@ -202,20 +203,24 @@ void Cancel(FileChooser& chooser, uint32_t modifiers) {
   SendCompletion(chooser, ChooserCancelled, modifiers);
 }
 
-void OpenRow(FileChooser& chooser, int32_t index, uint32_t modifiers) {
+// Returns whether another folder is shown now.
+bool OpenRow(FileChooser& chooser, int32_t index, uint32_t modifiers) {
   const auto& rows = chooser.list->RowsShown();
-  if (index < 0 || static_cast<size_t>(index) >= rows.size()) return;
+  if (index < 0 || static_cast<size_t>(index) >= rows.size()) return false;
   const FileChooserRow row = rows[static_cast<size_t>(index)];
   if (row.IsVolume()) {
     ShowFolder(chooser, OwnedFile(FolderOpen(row.volume, nullptr, 0, nullptr, FolderFlags)));
-  } else if (row.IsFolder()) {
-    if (!chooser.shown) return;
+    return true;
+  }
+  if (row.IsFolder()) {
+    if (!chooser.shown) return false;
     ShowFolder(chooser,
                OwnedFile(FolderOpen(FileLocationOf(chooser.shown.get()), nullptr, 0, row.name.Ref(), FolderFlags)));
-  } else {
-    chooser.chosenRow = index;
-    Finish(chooser, modifiers);
+    return true;
   }
+  chooser.chosenRow = index;
+  Finish(chooser, modifiers);
+  return false;
 }
 
 void CloseInfo(FileChooser& chooser) {
@@ -238,7 +243,15 @@ void OpenInfo(FileChooser& chooser, int32_t index) {
 
 void HandleCommand(FileChooser& chooser, const ViewNotice& notice) {
   switch (notice.command) {
-    case ChooserCmdOpenRow: OpenRow(chooser, notice.argument, notice.modifiers); break;
+    case ChooserCmdOpenRow: {
+      // A row opens with one click; the second click of a habitual double click
+      // lands in the folder the first one opened and must not open a row there.
+      const bool secondClick = chooser.clickOpenedFolder && chooser.list->PressWasDoubleClick();
+      chooser.clickOpenedFolder = false;
+      if (secondClick) break;
+      chooser.clickOpenedFolder = OpenRow(chooser, notice.argument, notice.modifiers);
+      break;
+    }
     case ChooserCmdLocation: {
       const int32_t last = static_cast<int32_t>(chooser.location->Menu().ItemCount()) - 1;
       if (notice.argument <= 0 || notice.argument > last) break;

@@ -214,6 +214,22 @@ TEST_F(FileChooserTest, OneClickOpensAFolderAndOneClickOnAFileFinishes) {
   EXPECT_TRUE(screen.Find(Win(c)->platform->backendId)->shown);
 }
 
+TEST_F(FileChooserTest, TheSecondClickOfADoubleClickOpensNothingInTheFolderTheFirstOpened) {
+  folder.MakeFolder("a/b/c/d");
+  FileChooser* c = Open();
+  ShowByDrop(c, folder.PathOf("a/b"));
+  const Point p = OnRow(c, 0);
+  screen.Click(p);
+  ASSERT_EQ(LocationItems(c)[0], "c");
+  screen.Press(p, 1, 0, 2);
+  screen.Release(p);
+  EXPECT_EQ(LocationItems(c)[0], "c");
+  // A later click opens as usual.
+  screen.AdvanceTime(1000);
+  screen.Click(p);
+  EXPECT_EQ(LocationItems(c)[0], "d");
+}
+
 TEST_F(FileChooserTest, ReturnWithNothingSelectedBeepsAndStays) {
   FileChooser* c = Open();
   ShowByDrop(c, folder.PathOf("a"));
