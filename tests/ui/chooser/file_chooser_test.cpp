@@ -16,6 +16,7 @@
 #include "ui/chooser/file_info_window.h"
 #include "ui/controls/control_menu.h"
 #include "ui/controls/label.h"
+#include "ui/look/appearance.h"
 #include "ui/controls/popup_button.h"
 #include "ui/text/list_context_menu.h"
 #include "ui/view/key_codes.h"
@@ -375,6 +376,43 @@ TEST_F(FileChooserTest, ADroppedFileShowsItsFolderWithTheFileSelectedInView) {
   PString name;
   EXPECT_NE(ChosenFile(c, &name, nullptr, nullptr), nullptr);
   EXPECT_EQ(name.View(), "f38.txt");
+}
+
+TEST_F(FileChooserTest, RowsAreDrawnInTheListColours) {
+  FileChooser* c = Open();
+  ShowByDrop(c, folder.PathOf("a"));
+  screen.Settle();
+  PlatformWindow* platform = Win(c)->platform;
+  const Rect content = PlatformGetFrame(platform);
+  // A pixel at list content coordinates (x, y), as the window shows it.
+  auto pixel = [&](int32_t x, int32_t y) {
+    Point p = List(c)->GetScroller().ToOwner({x, y});
+    return screen.PixelAt(platform->backendId, p.x + content.left - platform->windowRect.left,
+                          p.y + content.top - platform->windowRect.top) & 0xFFFFFF;
+  };
+  const int32_t row = RowNamed(c, "b");
+  ASSERT_EQ(row, 1);
+  const int32_t top = row * 34;
+  EXPECT_EQ(pixel(3, top + 2), LookColour(15));     // the icon column
+  EXPECT_EQ(pixel(300, top + 2), LookColour(19));   // beside the name
+  EXPECT_EQ(pixel(300, top), LookColour(20));       // the row's frame
+  EXPECT_EQ(pixel(300, top + 34), LookColour(20));  // one pixel taller than the row
+  EXPECT_EQ(pixel(3, 200), LookColour(15));         // the columns go on below the rows
+  EXPECT_EQ(pixel(300, 200), LookColour(19));
+
+  // Selected in a focused list: filled inside its frame.
+  List(c)->SelectRow(row);
+  List(c)->RepaintRow(row);
+  screen.Settle();
+  EXPECT_EQ(pixel(300, top + 2), LookColour(17));
+  EXPECT_EQ(pixel(3, top + 2), LookColour(17));
+  EXPECT_EQ(pixel(300, top), LookColour(20));
+  // Unfocused: only framed, two pixels wide.
+  SetState(List(c), StateMask, ViewStateLive);
+  screen.Settle();
+  EXPECT_EQ(pixel(300, top + 1), LookColour(17));
+  EXPECT_EQ(pixel(300, top + 2), LookColour(17));
+  EXPECT_EQ(pixel(300, top + 3), LookColour(19));
 }
 
 TEST_F(FileChooserTest, ADragWithoutAFileIsRefused) {
