@@ -6,6 +6,7 @@
 #include "app/chat.h"
 #include "app/settings_store.h"
 #include "app/sound_sending.h"
+#include "app/sound_file_command.h"
 #include "app/commands.h"
 #include "app/port_mapping.h"
 #include "app/voice_path.h"
@@ -174,6 +175,12 @@ void HandleCommand(Application& app, const ViewNotice& notice) {
       break;
     case CmdStopSending:
       StopSending(app);
+      break;
+    case CmdSendSoundFile:
+      ChooseSoundFile(app);
+      break;
+    case CmdSendChosenFile:
+      SendChosenSoundFile(app);
       break;
     case CmdSendChat:
       // The input field also reports its first change under its command.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/address_book_commands.h"
+#include "ui/chooser/file_chooser.h"
 #include "ui/window/window_life.h"
 // The Connect dialog, the address book, the item editors, chat, the UPnP journal and
 // the sending window.
@@ -34,7 +35,8 @@ struct AppWindows {
   // before the window layer is up.
   WindowOwner<> main;
   WindowOwner<> settings;
-  WindowOwner<> fileChooser;
+  // The file chooser of "Send Sound File...", while it is open.
+  FileChooserOwner fileChooser;
   // Borrowed: the appearance layer owns the chosen appearance.
   Appearance* appearance = nullptr;
 

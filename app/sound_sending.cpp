@@ -17,6 +17,7 @@
 #include "sound/sound_devices.h"
 #include "sound/sound_format.h"
 #include "sound/sound_output.h"
+#include "ui/chooser/file_chooser.h"
 
 namespace tandrel {
 
@@ -72,7 +73,9 @@ bool RaiseSendingOrChooser(Application& app) {
     RaiseSendingWindow(app);
     return true;
   }
-  return app.windows.fileChooser != nullptr;
+  if (!app.windows.fileChooser) return false;
+  BringFileChooserToFront(app.windows.fileChooser.get());
+  return true;
 }
 
 SoundFileLayout ReadSoundFileLayout(FileItem* file) {
