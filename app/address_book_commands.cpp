@@ -8,6 +8,7 @@
 #include "app/app_alerts.h"
 #include "app/application.h"
 #include "app/call.h"
+#include "app/main_window.h"
 #include "app/settings_store.h"
 #include "sound/sound_beep.h"
 #include "ui/view/view_notice.h"
@@ -162,6 +163,6 @@ ItemEditor* FindItemEditor(Application& app, const ViewNotice& notice) {
   return nullptr;
 }
 
-void RebuildConnectMenu(Application& app) { app.windows.connectMenu = ConnectMenuLines(app.addressBook); }
+void RebuildConnectMenu(Application& app) { FillConnectPopup(app, ConnectMenuLines(app.addressBook)); }
 
 }  // namespace tandrel

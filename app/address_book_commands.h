@@ -101,7 +101,7 @@ void CloseItemEditor(Application& app, ItemEditor& editor);
 // notice's window, or, for editors without a window, the one the notice's view names.
 ItemEditor* FindItemEditor(Application& app, const ViewNotice& notice);
 
-// Refills the Connect popup's lines (kept in the Application) from the address book.
+// Refills the main window's Connect popup from the address book.
 void RebuildConnectMenu(Application& app);
 
 }  // namespace tandrel

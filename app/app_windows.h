@@ -23,7 +23,7 @@ struct AppWindows {
   AppWindows& operator=(const AppWindows&) = delete;
 
   // The windows, each owned here (a call's own window is the call's); none is made
-  // before the window layer is up.
+  // before the window layer is up. The main window is a MainWindow (app/main_window.h).
   WindowOwner<> main;
   WindowOwner<> settings;
   WindowOwner<> addressBook;
@@ -43,14 +43,6 @@ struct AppWindows {
   std::string journalText;
   std::string chatTranscript;
   std::string chatInput;
-  // The main window: the status light (1, 2 or 4), whether "Start Recording" or "Stop
-  // Recording" holds their shared place, the space bar's tap-or-hold state and the
-  // Connect popup's lines.
-  uint8_t statusLight = 1;
-  bool startRecordingShown = true;
-  bool spaceHeld = false;
-  uint32_t spaceDownTime = 0;
-  std::vector<ConnectMenuLine> connectMenu;
   // The open item editors and the open Connect dialog's fields.
   std::vector<std::unique_ptr<ItemEditor>> itemEditors;
   std::unique_ptr<ConnectDialogFields> connectDialogFields;
