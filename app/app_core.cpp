@@ -85,10 +85,13 @@ void AppCreate(Application& app) {
 }
 
 void AppStart(Application& app) {
-  // In every window, also while a text field has the focus.
-  SetAppShortcuts({std::begin(GlobalShortcuts), std::end(GlobalShortcuts)});
-  Application* handled = &app;
-  SetAppCommandHandler([handled](const ViewNotice& notice) { HandleCommand(*handled, notice); });
+  // In every window, also while a text field has the focus; without a screen no key
+  // or window notice can come.
+  if (WindowLayerStarted()) {
+    SetAppShortcuts({std::begin(GlobalShortcuts), std::end(GlobalShortcuts)});
+    Application* handled = &app;
+    SetAppCommandHandler([handled](const ViewNotice& notice) { HandleCommand(*handled, notice); });
+  }
   const bool named = app.settings.name.View() != "unnamed";
   // Posted, so it runs once the windows of the start are up; with no tray on the
   // desktop they stay shown. A program still to be named keeps its name dialog up.
