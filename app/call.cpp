@@ -177,9 +177,10 @@ void CloseCall(Application& app, Call* call) {
   auto found = std::find_if(app.engine.calls.begin(), app.engine.calls.end(),
                             [call](const std::unique_ptr<Call>& entry) { return entry.get() == call; });
   if (found == app.engine.calls.end()) return;
+  const size_t row = static_cast<size_t>(found - app.engine.calls.begin());
   std::unique_ptr<Call> closing = std::move(*found);
   app.engine.calls.erase(found);
-  CallsListChanged(app);
+  CallRemovedFromList(app, row);
   closing.reset();
   AutoRecordCheck(app);
 }

@@ -155,10 +155,6 @@ void HandleMainWindowNotice(MainWindow& window, const ViewNotice& notice) {
     window.connect->Menu().SelectItem(-1);
     InvalidateWholeView(window.connect);
   }
-  if (notice.view == window.calls && notice.command == CmdOpenCallWindow && notice.kind == NoticeValueChanged) {
-    window.calls->flags &= static_cast<uint16_t>(~FlagChanged);
-    return;  // a new selection is no request to open
-  }
   if (window.app) HandleCommand(*window.app, notice);
 }
 
@@ -299,9 +295,14 @@ void MainWindowSpaceUp(Application& app, uint32_t time) {
 void CallsListChanged(Application& app) {
   MainWindow* w = TheMainWindow(app);
   if (!w) return;
-  const int32_t count = static_cast<int32_t>(app.engine.calls.size());
-  if (w->calls->SelectedRow() >= count) w->calls->SelectRow(-1);
-  w->calls->SetRowCount(count);
+  w->calls->SetRowCount(static_cast<int32_t>(app.engine.calls.size()));
+  InvalidateWholeView(w->calls);
+}
+
+void CallRemovedFromList(Application& app, size_t row) {
+  MainWindow* w = TheMainWindow(app);
+  if (!w) return;
+  if (row < static_cast<size_t>(w->calls->Rows().RowCount())) w->calls->DeleteRows(static_cast<int32_t>(row), 1);
   InvalidateWholeView(w->calls);
 }
 

@@ -70,8 +70,10 @@ bool StartRecordingShown(const Application& app);
 void MainWindowSpaceDown(Application& app, bool repeat, uint32_t time);
 void MainWindowSpaceUp(Application& app, uint32_t time);
 
-// The calls list follows the calls: rows added or removed, or a call's new name.
+// The calls list follows the calls: calls added at the end, the call that was at a
+// row removed (the selection stays with its call), or a call's new name.
 void CallsListChanged(Application& app);
+void CallRemovedFromList(Application& app, size_t row);
 void RepaintCallRow(Application& app, const Call& call);
 
 // Refills the Connect popup from its lines.

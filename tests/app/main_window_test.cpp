@@ -13,6 +13,7 @@
 #include "app/commands.h"
 #include "app/settings_store.h"
 #include "app/window_places.h"
+#include "base/error.h"
 #include "base/main_loop.h"
 #include "net/login_key.h"
 #include "sound/sound_devices.h"
@@ -284,8 +285,22 @@ TEST(MainWindow, ConnectPopupOffersActionsAndKeepsItsTitle) {
   ASSERT_EQ(app.engine.calls.size(), 1u);
   EXPECT_EQ(screen.Main().calls->Rows().RowCount(), 1);
   EXPECT_EQ(connect->Menu().SelectedItem(), -1);
+
+  // A call still dialling has no address to show: its error, and no window.
+  EXPECT_THROW(HandleCommand(app, ViewNotice{.command = CmdCallGetInfo, .kind = NoticeContextChoice}), SError);
+  EXPECT_EQ(CallWindowOf(*app.engine.calls[0]), nullptr);
+
+  // The selection stays with its call when a call above it goes.
+  ASSERT_TRUE(choose(3));
+  ASSERT_EQ(screen.Main().calls->Rows().RowCount(), 2);
+  Call* second = app.engine.calls[1].get();
+  screen.Main().calls->SelectRow(1);
   CloseCall(app, app.engine.calls[0].get());
+  EXPECT_EQ(screen.Main().calls->Rows().RowCount(), 1);
+  EXPECT_EQ(screen.Main().calls->SelectedRow(), 0);
+  CloseCall(app, second);
   EXPECT_EQ(screen.Main().calls->Rows().RowCount(), 0);
+  EXPECT_EQ(screen.Main().calls->SelectedRow(), -1);
 }
 
 // A connected call from this application to a listener of its own.
