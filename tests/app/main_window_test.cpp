@@ -424,40 +424,44 @@ TEST(WindowPlaces, FramesSurviveASaveAndARestart) {
   {
     Application first;
     MainWindowScreen screen(first);
-    first.windows.addressBook = CreateWindow<>({0, 0, 290, 200}, style, "Tandrel Address Book");
-    first.windows.chat = CreateWindow<>({0, 0, 344, 268}, style, "Tandrel Chat");
+    WindowOwner<> book = CreateWindow<>({0, 0, 290, 200}, style, "Tandrel Address Book");
+    WindowOwner<> chat = CreateWindow<>({0, 0, 344, 268}, style, "Tandrel Chat");
     SetWindowFrame(first.windows.main.get(), {100, 120, 490, 446}, PlaceInside);
-    SetWindowFrame(first.windows.addressBook.get(), {600, 300, 900, 560}, PlaceInside);
-    SetWindowFrame(first.windows.chat.get(), {40, 500, 400, 780}, PlaceInside);
-    bookFrame = PlatformGetFrame(first.windows.addressBook->platform);
-    chatFrame = PlatformGetFrame(first.windows.chat->platform);
+    SetWindowFrame(book.get(), {600, 300, 900, 560}, PlaceInside);
+    SetWindowFrame(chat.get(), {40, 500, 400, 780}, PlaceInside);
+    bookFrame = PlatformGetFrame(book->platform);
+    chatFrame = PlatformGetFrame(chat->platform);
+    StoreWindowPlace(book.get(), first.settings.addressBookFrame);
+    StoreWindowPlace(chat.get(), first.settings.chatFrame);
+    // Saving takes the main window's frame itself.
     SaveSettings(first);
-    first.windows.addressBook.reset();
-    first.windows.chat.reset();
   }
   Application second;
   MainWindowScreen screen(second);
-  second.windows.addressBook = CreateWindow<>({0, 0, 290, 200}, style, "Tandrel Address Book");
-  second.windows.chat = CreateWindow<>({0, 0, 344, 268}, style, "Tandrel Chat");
-  const Rect placedChat = PlatformGetFrame(second.windows.chat->platform);
+  WindowOwner<> book = CreateWindow<>({0, 0, 290, 200}, style, "Tandrel Address Book");
+  WindowOwner<> chat = CreateWindow<>({0, 0, 344, 268}, style, "Tandrel Chat");
+  const Rect placedChat = PlatformGetFrame(chat->platform);
   LoadSettings(second);
   RestoreWindowPlaces(second);
+  RestoreWindowPlace(book.get(), second.settings.addressBookFrame, false);
+  RestoreWindowPlace(chat.get(), second.settings.chatFrame, false);
   EXPECT_EQ(PlatformGetFrame(second.windows.main->platform), (Rect{100, 120, 490, 446}));
-  EXPECT_EQ(PlatformGetFrame(second.windows.addressBook->platform), bookFrame);
-  EXPECT_EQ(PlatformGetFrame(second.windows.chat->platform), chatFrame);
+  EXPECT_EQ(PlatformGetFrame(book->platform), bookFrame);
+  EXPECT_EQ(PlatformGetFrame(chat->platform), chatFrame);
 
   // The main window only moves; a stored top of 0 leaves a window where it was put.
-  SetWindowFrame(second.windows.chat.get(), placedChat, PlaceInside);
+  SetWindowFrame(chat.get(), placedChat, PlaceInside);
   second.settings.mainFrame = {200, 50, 260, 90};
-  second.settings.chatFrame = {10, 0, 300, 200};
   RestoreWindowPlaces(second);
+  RestoreWindowPlace(chat.get(), {10, 0, 300, 200}, false);
   EXPECT_EQ(PlatformGetFrame(second.windows.main->platform), (Rect{200, 50, 590, 376}));
-  EXPECT_EQ(PlatformGetFrame(second.windows.chat->platform), placedChat);
+  EXPECT_EQ(PlatformGetFrame(chat->platform), placedChat);
   second.settings.mainFrame.top = 0;
   RestoreWindowPlaces(second);
   EXPECT_EQ(PlatformGetFrame(second.windows.main->platform), (Rect{200, 50, 590, 376}));
-  second.windows.addressBook.reset();
-  second.windows.chat.reset();
+  // Without the windows, a save keeps the places it was given.
+  StoreWindowPlaces(second);
+  EXPECT_EQ(second.settings.addressBookFrame.left, bookFrame.left);
   std::filesystem::remove(SettingsFile());
 }
 

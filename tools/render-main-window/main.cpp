@@ -1,6 +1,6 @@
 // Renders the main window and a call window (both volume ranges) on the in-memory
 // screen to PNG files, frames included, to judge them by eye:
-//   render-app-windows <folder> [SCHEME_NUMBER]
+//   render-main-window <folder> [SCHEME_NUMBER]
 // The sound devices are those of SDL's disk driver, so the popups hold real names.
 #include <png.h>
 
@@ -67,14 +67,14 @@ Call& AddCall(Application& app, const char* name, uint8_t lastAddressByte) {
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: render-app-windows <folder> [SCHEME_NUMBER]\n");
+    std::fprintf(stderr, "usage: render-main-window <folder> [SCHEME_NUMBER]\n");
     return 2;
   }
   const std::string folder = argv[1];
   if (argc == 3) {
     uint32_t number = static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10));
     if (number < 1 || number > SchemePinkNumber) {
-      std::fprintf(stderr, "render-app-windows: schemes are numbered 1 to %u\n", SchemePinkNumber);
+      std::fprintf(stderr, "render-main-window: schemes are numbered 1 to %u\n", SchemePinkNumber);
       return 2;
     }
     size_t length = 0;
