@@ -10,6 +10,7 @@
 #include "app/application.h"
 #include "app/connect_window.h"
 #include "app/call.h"
+#include "app/main_window.h"
 #include "app/settings_store.h"
 #include "sound/sound_beep.h"
 #include "ui/view/view_notice.h"
@@ -147,6 +148,6 @@ ItemEditor* FindItemEditor(Application& app, const ViewNotice& notice) {
   return nullptr;
 }
 
-void RebuildConnectMenu(Application& app) { app.windows.connectMenu = ConnectMenuLines(app.addressBook); }
+void RebuildConnectMenu(Application& app) { FillConnectPopup(app, ConnectMenuLines(app.addressBook)); }
 
 }  // namespace tandrel

@@ -47,7 +47,7 @@ void CloseItemEditor(Application& app, ItemEditor& editor);
 // The editor a command came from: the one whose window is the notice's window.
 ItemEditor* FindItemEditor(Application& app, const ViewNotice& notice);
 
-// Refills the Connect popup's lines (kept in the Application) from the address book.
+// Refills the main window's Connect popup from the address book.
 void RebuildConnectMenu(Application& app);
 
 }  // namespace tandrel

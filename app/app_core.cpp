@@ -3,6 +3,9 @@
 #include "app/address_book_commands.h"
 #include "app/app_alerts.h"
 #include "app/call.h"
+#include "app/call_window.h"
+#include "app/main_window.h"
+#include "app/window_places.h"
 #include "app/chat.h"
 #include "app/settings_store.h"
 #include "app/sound_sending.h"
@@ -71,28 +74,45 @@ void AppCreate(Application& app) {
   // Before any window and before the settings, whose appearance choice may replace it.
   InstallAppearanceLook();
   app.engine.connectionCounter = Random32();
+  // The main window, with its device popups filled (none without a screen).
+  CreateMainWindow(app);
   RemoveStaleSaves();
   // Hidden until asked for; the address book's list is the book loaded next.
   CreateAddressBookWindow(app);
   CreateChatWindow(app);
   LoadSettings(app);
-  RebuildConnectMenu(app);
+  RestoreWindowPlaces(app);
   RefreshAddressBookList(app);
   // The defaults are the record's own; loading the settings may change any of them.
   if (app.settings.name.Length() == 0) app.settings.name = PString::From("unnamed");
+  SelectMainWindowSettings(app);
+  RebuildConnectMenu(app);
 }
 
 void AppStart(Application& app) {
+  // In every window, also while a text field has the focus; without a screen no key
+  // or window notice can come.
+  if (WindowLayerStarted()) {
+    SetAppShortcuts({std::begin(GlobalShortcuts), std::end(GlobalShortcuts)});
+    Application* handled = &app;
+    SetAppCommandHandler([handled](const ViewNotice& notice) { HandleCommand(*handled, notice); });
+  }
+  const bool named = app.settings.name.View() != "unnamed";
+  // Posted, so it runs once the windows of the start are up; with no tray on the
+  // desktop they stay shown. A program still to be named keeps its name dialog up.
+  if (app.settings.shid && named) PlatformRequestTray(true);
+  if (named) ShowMainWindow(app);
   try {
     StartListening(app, static_cast<uint16_t>(app.settings.port));
   } catch (const SError& error) {
     // Another program holding the port is no reason not to run: calls can still go out.
-    if (error.code != ErrNetAddressInUse) throw;
+    if (error.code != ErrNetAddressInUse) {
+      // The start has failed: only its message is left on the screen.
+      HideMainWindow(app);
+      throw;
+    }
     ShowAddressInUseAlert();
   }
-  // Posted, so it runs once the windows of the start are up; with no tray on the
-  // desktop they stay shown. A program still to be named keeps its name dialog up.
-  if (app.settings.shid && app.settings.name.View() != "unnamed") PlatformRequestTray(true);
   if (app.settings.upnp) {
     StartPortMapping(app);
   } else if (!app.settings.upnpOfferAnswered) {
@@ -120,6 +140,20 @@ void HandleCommand(Application& app, const ViewNotice& notice) {
     case CmdCallDisconnect:
       if (NoticeRow(notice.argument, &row) && row < app.engine.calls.size())
         CloseCall(app, app.engine.calls[row].get());
+      break;
+    case CmdOpenCallWindow:
+    case CmdCallGetInfo:
+      if (NoticeRow(notice.argument, &row) && row < app.engine.calls.size())
+        OpenCallWindow(app, *app.engine.calls[row]);
+      break;
+    case CmdCloseCallWindow:
+      if (Call* call = CallOfNotice(app, notice)) CloseCallWindow(*call);
+      break;
+    case CmdCallWindowDisconnect:
+      if (Call* call = CallOfNotice(app, notice)) CloseCall(app, call);
+      break;
+    case CmdCallVolume:
+      if (Call* call = CallOfNotice(app, notice)) TakeCallVolume(*call);
       break;
     case CmdStartRecording:
       StartCapture(app);

@@ -32,7 +32,7 @@ struct AppWindows {
   AppWindows& operator=(const AppWindows&) = delete;
 
   // The windows, each owned here (a call's own window is the call's); none is made
-  // before the window layer is up.
+  // before the window layer is up. The main window is a MainWindow (app/main_window.h).
   WindowOwner<> main;
   WindowOwner<> settings;
   // The file chooser of "Send Sound File...", while it is open.
@@ -51,15 +51,6 @@ struct AppWindows {
   WindowOwner<JournalWindow> journal;
   WindowOwner<SendingWindow> sending;
   Alert* about = nullptr;
-
-  // The main window: the status light (1, 2 or 4), whether "Start Recording" or "Stop
-  // Recording" holds their shared place, the space bar's tap-or-hold state and the
-  // Connect popup's lines.
-  uint8_t statusLight = 1;
-  bool startRecordingShown = true;
-  bool spaceHeld = false;
-  uint32_t spaceDownTime = 0;
-  std::vector<ConnectMenuLine> connectMenu;
 };
 
 }  // namespace tandrel

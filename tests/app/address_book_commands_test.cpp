@@ -14,6 +14,7 @@
 #include "app/call.h"
 #include "app/commands.h"
 #include "app/settings_file.h"
+#include "app/main_window.h"
 #include "tests/app/app_screen.h"
 #include "tests/support/alert_capture.h"
 #include "ui/text/password_field.h"
@@ -73,8 +74,14 @@ class AddressBookCommandsTest : public ::testing::Test {
     return SIZE_MAX;
   }
 
+  // The Connect popup's lines as the main window holds them.
+  ControlMenu& Popup() { return TheMainWindow(app)->connect->Menu(); }
+  const ControlMenuItem& Line(size_t index) { return Popup().Item(index); }
+
   testing::AppScreen screen;
   Application app;
+  // The main window holds the Connect popup.
+  const bool mainWindowMade = (CreateMainWindow(app), true);
   std::error_code ignored;
 };
 
@@ -122,9 +129,9 @@ TEST_F(AddressBookCommandsTest, SavedItemTakesTheFirstWordOfItsAddressAndCutText
   EXPECT_EQ(item.identifier, 1u);
   EXPECT_EQ(item.key, KeyOf("secret"));
   // The Connect popup lists it, and the settings file holds it.
-  ASSERT_EQ(app.windows.connectMenu.size(), 4u);
-  EXPECT_EQ(app.windows.connectMenu[3].text.View(), std::string(255, 'n'));
-  EXPECT_EQ(app.windows.connectMenu[3].command, CmdCallAddressBookEntry);
+  ASSERT_EQ(Popup().ItemCount(), 4u);
+  EXPECT_EQ(Line(3).text, std::string(255, 'n'));
+  EXPECT_EQ(Line(3).command, CmdCallAddressBookEntry);
   std::ifstream file(SettingsFolder() / "Tandrel.stg", std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   Application loaded;
@@ -218,9 +225,9 @@ TEST_F(AddressBookCommandsTest, RenamingMovesTheItemAndKeepsItsIdentifier) {
   ASSERT_TRUE(SaveItemEditor(app, *editor));
   EXPECT_EQ(Names(), (std::vector<std::string>{"Adam", "Bea"}));
   EXPECT_EQ(app.addressBook.At(0)->identifier, 9u);
-  EXPECT_EQ(app.windows.connectMenu[3].text.View(), "Adam");
-  EXPECT_EQ(app.windows.connectMenu[3].value, 0);
-  EXPECT_EQ(app.windows.connectMenu[4].text.View(), "Bea");
+  EXPECT_EQ(Line(3).text, "Adam");
+  EXPECT_EQ(Line(3).value, 0u);
+  EXPECT_EQ(Line(4).text, "Bea");
 }
 
 TEST_F(AddressBookCommandsTest, NewIdentifiersFillGapsAndNeverComeBack) {
@@ -244,7 +251,7 @@ TEST_F(AddressBookCommandsTest, DeletingFromTheListAndFromTheEditor) {
   // From the list: gone at once, the popup follows, the file is not written.
   HandleCommand(app, ViewNotice{.command = CmdDeleteItem, .argument = 0});
   EXPECT_EQ(Names(), (std::vector<std::string>{"Ben", "Cid"}));
-  EXPECT_EQ(app.windows.connectMenu.size(), 5u);
+  EXPECT_EQ(Popup().ItemCount(), 5u);
   EXPECT_FALSE(std::filesystem::exists(SettingsFolder() / "Tandrel.stg"));
   // Away from any row, or past the last: nothing.
   HandleCommand(app, ViewNotice{.command = CmdDeleteItem, .argument = -1});
@@ -263,9 +270,9 @@ TEST_F(AddressBookCommandsTest, DeletingFromTheListAndFromTheEditor) {
   EXPECT_EQ(app.addressBook.Count(), 1u);
   // Deleting the last item leaves the three disabled lines.
   HandleCommand(app, ViewNotice{.command = CmdDeleteItem, .argument = 0});
-  ASSERT_EQ(app.windows.connectMenu.size(), 6u);
-  EXPECT_EQ(app.windows.connectMenu[4].text.View(), "Address Book");
-  EXPECT_FALSE(app.windows.connectMenu[4].enabled);
+  ASSERT_EQ(Popup().ItemCount(), 6u);
+  EXPECT_EQ(Line(4).text, "Address Book");
+  EXPECT_FALSE((Line(4).flags & MenuItemDisabled) == 0);
 }
 
 TEST_F(AddressBookCommandsTest, CommandsReachTheEditorThatSentThem) {
@@ -317,15 +324,15 @@ TEST_F(AddressBookCommandsTest, ChoosingAnItemCallsItOrAsksForAnAddress) {
   RebuildConnectMenu(app);
   AlertCapture alerts;
   // The popup's lines carry the item's position as their value.
-  const ConnectMenuLine& noAddress = app.windows.connectMenu[3];
-  HandleCommand(app, ViewNotice{.command = noAddress.command, .argument2 = noAddress.value});
+  const ControlMenuItem& noAddress = Line(3);
+  HandleCommand(app, ViewNotice{.command = noAddress.command, .argument2 = static_cast<int32_t>(noAddress.value)});
   EXPECT_TRUE(app.engine.calls.empty());
   ASSERT_NE(app.windows.connectDialog, nullptr);
   EXPECT_EQ(FieldText(app.windows.connectDialog->login), "me");
   EXPECT_TRUE(app.windows.connectDialog->stored.Marked());
 
-  const ConnectMenuLine& somewhere = app.windows.connectMenu[4];
-  HandleCommand(app, ViewNotice{.command = somewhere.command, .argument2 = somewhere.value});
+  const ControlMenuItem& somewhere = Line(4);
+  HandleCommand(app, ViewNotice{.command = somewhere.command, .argument2 = static_cast<int32_t>(somewhere.value)});
   ASSERT_EQ(app.engine.calls.size(), 1u);
   EXPECT_EQ(app.engine.calls[0]->name.View(), "Connecting to 127.0.0.1:1");
   EXPECT_TRUE(app.engine.calls[0]->outgoing);

@@ -103,7 +103,7 @@ TEST_F(DialogWindowsTest, ConnectDialogTypedAddressIsCalledOnReturnAndEscapeCanc
   HandleCommand(app, ViewNotice{.command = CmdConnectTo});
   dialog = app.windows.connectDialog.get();
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(LiveWindows().Size(), 3u) << "the first dialog is gone: the address book, chat and one dialog";
+  EXPECT_EQ(LiveWindows().Size(), 4u) << "the first dialog is gone: the main window, the address book, chat and one dialog";
   screen.Focus(dialog);
   screen.Type("somewhere.example");
   Escape();
@@ -116,6 +116,8 @@ TEST_F(DialogWindowsTest, ConnectDialogFromAnItemCallsWithTheStoredKeyItNeverSho
   Add("Lena", 1, "", "carl", "", KeyOf("secret"));
   uint16_t port = testing::StartLoopbackListener(listener);
   ASSERT_NE(port, 0);
+  // Starting the listener made it the program's command handler: the caller's again.
+  screen.Serve(app);
   auto known = std::make_unique<AddressBookItem>();
   known->name = PString::From("Carl");
   known->identifier = 1;

@@ -27,6 +27,7 @@
 #include "tests/app/loopback_listener.h"
 #include "tests/sound/sound_test_tools.h"
 #include "tests/support/alert_capture.h"
+#include "tests/app/main_window_screen.h"
 #include "tests/support/loop_pump.h"
 #include "tests/support/raised_code.h"
 #include "tests/support/scoped_environment.h"
@@ -483,6 +484,7 @@ TEST_F(SendToCallsTest, PiecesOfOneSecondAtTheCallRate) {
 }
 
 TEST_F(SendToCallsTest, CapturedVoiceIsMeasuredButNotSentWhileASoundIsSent) {
+  testing::MainWindowScreen screen(app);
   app.engine.captureWork.data = MemBlockAllocate(4096);
   app.engine.captureWork.length = 4096;
   std::vector<uint8_t> loud(2048);
@@ -493,9 +495,9 @@ TEST_F(SendToCallsTest, CapturedVoiceIsMeasuredButNotSentWhileASoundIsSent) {
   ASSERT_TRUE(IsSendingSound(app));
   uint64_t sent = app.engine.calls[0]->sent;
   EXPECT_GT(sent, 0u) << "the two chunks fed at the start";
-  app.windows.statusLight = StatusLightQuiet;
+  SetStatusLight(app, StatusLightQuiet);
   HandleCapturedBlock(app, loud.data(), loud.size());
-  EXPECT_EQ(app.windows.statusLight, StatusLightSound);
+  EXPECT_EQ(testing::LightOf(app), StatusLightSound);
   EXPECT_EQ(app.engine.calls[0]->sent, sent);
 
   StopSending(app);

@@ -23,7 +23,7 @@ struct ContextMenuItem {
 class ContextMenu {
  public:
   void Add(std::string text, uint32_t command, bool enabled = true) {
-    items.push_back({std::move(text), command, enabled});
+    items.push_back({std::move(text), command, enabled, false});
   }
   void AddSeparator() { items.push_back({std::string(), 0, false, true}); }
   std::vector<ContextMenuItem> items;
