@@ -24,6 +24,7 @@
 #include "ui/look/appearance_look.h"
 #include "ui/platform/clipboard.h"
 #include "ui/platform/sdl/real_screen.h"
+#include "ui/services/interface_services.h"
 #include "ui/window/window_tray.h"
 
 namespace tandrel {
@@ -220,6 +221,8 @@ int ProgramMain() {
   // The screen when there is one: windows, the clipboard and the push-to-talk key
   // state need it; without one the program runs headless.
   RealScreenStart();
+  // Menus, the clipboard and the document opener of the interface's views.
+  InstallInterfaceServices();
   // Every message becomes an alert window while a screen is up, and text on
   // standard error where none could be opened.
   InstallAlertWindows();
