@@ -4,6 +4,8 @@
 #include "app/app_alerts.h"
 #include "app/call.h"
 #include "app/chat.h"
+#include "app/name_dialog.h"
+#include "app/settings_window.h"
 #include "app/settings_store.h"
 #include "app/sound_sending.h"
 #include "app/commands.h"
@@ -79,6 +81,8 @@ void AppCreate(Application& app) {
 }
 
 void AppStart(Application& app) {
+  // The first window: the name dialog while the user has no name of their own.
+  if (app.settings.name.View() == "unnamed") ShowNameDialog(app);
   try {
     StartListening(app, static_cast<uint16_t>(app.settings.port));
   } catch (const SError& error) {
@@ -202,6 +206,28 @@ void HandleCommand(Application& app, const ViewNotice& notice) {
       break;
     case CmdLanWarningDontShow:
       app.settings.noLanWarning = true;
+      break;
+    // The settings window and the name dialog.
+    case CmdSettings:
+      OpenSettingsWindow(app);
+      break;
+    case CmdSaveSettings:
+      SaveSettingsWindow(app);
+      break;
+    case CmdCancelSettings:
+      CancelSettingsWindow(app);
+      break;
+    case CmdPlayRingSound:
+      if (notice.argument >= 0) PlayRingChoice(static_cast<uint32_t>(notice.argument));
+      break;
+    case CmdChooseAppearance:
+      if (notice.argument >= 0) ChooseSettingsAppearance(app, static_cast<uint32_t>(notice.argument));
+      break;
+    case CmdVolumeOverdrive:
+      WarnVolumeOverdrive(notice.argument2 != 0);
+      break;
+    case CmdAcceptName:
+      AcceptName(app);
       break;
     default:
       // Every other number is ignored.

@@ -32,6 +32,8 @@ struct AppWindows {
   WindowOwner<> journal;
   WindowOwner<> sending;
   WindowOwner<> fileChooser;
+  // The name dialog, up at start-up while the user has no name yet.
+  WindowOwner<> nameDialog;
   // Borrowed: an alert closes itself when answered, and the appearance layer owns the
   // chosen appearance.
   Alert* about = nullptr;
