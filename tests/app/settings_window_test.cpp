@@ -355,5 +355,93 @@ TEST_F(SettingsWindowTest, TheAppearancePopupSwitchesAtOnceAndCancelKeepsIt) {
   ProgramAppearanceChoice() = AppearanceChoice();
 }
 
+// With the sound layer on SDL's disk driver: calls open outputs, capture reads a file.
+class SettingsSoundTest : public SettingsWindowTest {
+ protected:
+  SettingsSoundTest() {
+    folder.WriteFile("captured.raw", std::string(44100, '\0'));
+    SoundShutdown();
+  }
+  ~SettingsSoundTest() override {
+    caller.engine.calls.clear();
+    app.engine.calls.clear();
+    app.engine.capture.reset();
+    SoundShutdown();
+  }
+  bool BothReady() {
+    return !caller.engine.calls.empty() && !app.engine.calls.empty() && CallIsReady(*caller.engine.calls[0]) &&
+           CallIsReady(*app.engine.calls[0]);
+  }
+  void SaveWithName(std::string_view name) {
+    SettingsWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    Type(w->name, name);
+    screen.KeyDown(KeyReturn, '\r');
+    ASSERT_EQ(OpenSettings(app), nullptr);
+  }
+
+  testing::TempFolder folder;
+  testing::ScopedEnvironment driver{"SDL_AUDIODRIVER", "disk"};
+  testing::ScopedEnvironment played{"SDL_DISKAUDIOFILE", "/dev/null"};
+  testing::ScopedEnvironment captured{"SDL_DISKAUDIOFILEIN", folder.PathOf("captured.raw").c_str()};
+  Application caller;
+};
+
+TEST_F(SettingsSoundTest, OnlyAChangedNameReachesTheCallsAndLetterCaseCounts) {
+  app.settings.name = PString::From("Lena");
+  Listen();
+  AppCreate(caller);
+  caller.settings.name = PString::From("Carl");
+  PlaceCall(caller, "", testing::LoopbackTarget(ListeningPort(app)), "", GuestKey);
+  ASSERT_TRUE(PumpUntil([&] { return BothReady() && caller.engine.calls[0]->name.View() == "Lena"; }));
+  Call& seen = *caller.engine.calls[0];
+  seen.name = PString::From("local");
+
+  // Unchanged: nothing goes out. An audio format message sent afterwards marks the
+  // point by which a name message would have arrived.
+  SaveWithName("Lena");
+  app.settings.rate = 22050;
+  SendAudioFormat(app, *app.engine.calls[0]);
+  ASSERT_TRUE(PumpUntil([&] { return seen.peerRate == 22050; }));
+  EXPECT_EQ(seen.name.View(), "local");
+
+  SaveWithName("lena");
+  EXPECT_EQ(app.settings.name.View(), "lena");
+  EXPECT_TRUE(PumpUntil([&] { return seen.name.View() == "lena"; }));
+
+  // At most 63 bytes are kept and sent.
+  SaveWithName(std::string(70, 'n'));
+  EXPECT_EQ(app.settings.name.View(), std::string(63, 'n'));
+  EXPECT_TRUE(PumpUntil([&] { return seen.name.View() == std::string(63, 'n'); }));
+}
+
+TEST_F(SettingsSoundTest, The44KhzSwitchRestartsCaptureOnlyWhileRecording) {
+  app.settings.latency = 80;
+  for (bool recording : {true, false}) {
+    app.settings.r44d = false;
+    if (recording) {
+      StartCapture(app);
+      ASSERT_NE(app.engine.capture, nullptr);
+      ASSERT_EQ(app.engine.captureWork.length, CaptureLayoutFor(app.settings.rate, 80, false).workSize);
+    }
+    SettingsWindow* w = Open();
+    SetCheckValue(&Box(w->r44d), 1);
+    HandleCommand(app, Command(CmdSaveSettings));
+    EXPECT_TRUE(app.settings.r44d);
+    EXPECT_EQ(app.engine.capture != nullptr, recording) << recording;
+    if (recording) {
+      EXPECT_EQ(app.engine.captureWork.length, CaptureLayoutFor(app.settings.rate, 80, true).workSize)
+          << "capturing at the new rate";
+    }
+    StopCapture(app);
+  }
+  // Saving with the switch unchanged leaves a running capture alone.
+  StartCapture(app);
+  const SoundInput* running = app.engine.capture.get();
+  Open();
+  HandleCommand(app, Command(CmdSaveSettings));
+  EXPECT_EQ(app.engine.capture.get(), running);
+}
+
 }  // namespace
 }  // namespace tandrel
