@@ -9,9 +9,12 @@
 #include <string>
 
 #include "tests/ui/controls/control_fixture.h"
+#include "ui/controls/hot_key_field.h"
+#include "ui/controls/label.h"
 #include "ui/controls/popup_button.h"
 #include "ui/controls/push_button.h"
 #include "ui/menu/menu_geometry.h"
+#include "ui/menu/menu_view.h"
 #include "ui/menu/menu_window.h"
 #include "ui/services/list_menu_opener.h"
 #include "ui/services/popup_control_menu.h"
@@ -279,6 +282,49 @@ TEST_F(InterfaceServicesTest, CopyAndPasteBetweenTwoFieldsGoThroughTheScreensCli
   screen.KeyDown(KeyA + ('v' - 'a'), 'v', Ctrl);
   length = to->GetText(pasted, sizeof pasted);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(pasted), length), "from elsewhere");
+}
+
+TEST_F(InterfaceServicesTest, ALabelsCopyMenuPutsItsTextOnTheScreensClipboard) {
+  const std::string text = "10.0.0.7:10200";
+  Label* label = CreateLabel(&Root(window), {10, 10, 200, 26}, OptionVisible,
+                             reinterpret_cast<const uint8_t*>(text.data()), text.size(), 0, 0);
+  screen.Settle();
+  screen.Click(Centre(label), 2);
+  ASSERT_TRUE(label->copyMenu && label->copyMenu->IsOpen());
+  PopupMenu* menu = static_cast<PopupControlMenu&>(*label->copyMenu).Menu();
+  EXPECT_EQ(MenuItemText(menu, 0).text, "Copy Text To Clipboard");
+  screen.Click(MenuRow(menu, 0));
+  EXPECT_EQ(screen.ClipboardText(), text);
+  EXPECT_FALSE(label->copyMenu && label->copyMenu->IsOpen());
+  EXPECT_FALSE(RootHoldsCapture());
+}
+
+TEST_F(InterfaceServicesTest, TheHotKeyMenuChecksTheKeyAndTogglesAModifier) {
+  HotKeyField* field = static_cast<HotKeyField*>(CreateView<HotKeyField>(&Root(window), {10, 10, 160, 36}, OptionVisible));
+  field->keyCode = KeyA;
+  screen.Settle();
+  screen.Press(Centre(field), 2);
+  ASSERT_TRUE(field->keyMenu && field->keyMenu->IsOpen());
+  PopupMenu* menu = static_cast<PopupControlMenu&>(*field->keyMenu).Menu();
+  const int32_t a = FindMenuItemByValue(menu, KeyA);
+  ASSERT_GE(a, 0);
+  EXPECT_TRUE(GetMenuItem(menu, size_t(a)).IsChecked());
+  // "Shift" is the fourth of the five modifier items at the end.
+  const size_t shift = MenuItemCount(menu) - 2;
+  ASSERT_EQ(MenuItemText(menu, shift).text, "Shift");
+  // Press, drag onto the row (scrolled into view first: the menu is taller than the
+  // screen) and release.
+  MenuView* view = OpenMenuView(menu);
+  ASSERT_NE(view, nullptr);
+  for (int i = 0; i < 200 && view->RowRect(shift).bottom > view->Layout().visibleHeight; ++i)
+    screen.Wheel(MenuRow(menu, 0), -120);
+  Rect content = PlatformGetFrame(menu->window->platform);
+  Point row{content.left + 30, content.top + (view->RowRect(shift).top + view->RowRect(shift).bottom) / 2};
+  screen.MoveTo(row, 0);
+  screen.Release(row, 2);
+  EXPECT_EQ(field->modifiers, uint32_t{ModShift});
+  EXPECT_EQ(field->keyCode, KeyA);
+  EXPECT_FALSE(field->keyMenu && field->keyMenu->IsOpen());
 }
 
 TEST_F(InterfaceServicesTest, AnEmptyScreenClipboardPastesNothing) {
