@@ -19,6 +19,7 @@
 #include "app/call.h"
 #include "app/call_messages.h"
 #include "app/commands.h"
+#include "app/port_mapping.h"
 #include "app/settings_store.h"
 #include "app/voice_path.h"
 #include "base/byte_order.h"
@@ -295,6 +296,25 @@ TEST_F(SettingsWindowTest, ANewPortMovesTheListeningSocketAndOneInUseKeepsTheOld
   EXPECT_TRUE(FileWritten());
   PortHolder again;  // the old port is free again: something else may bind it
   (void)again;
+}
+
+// Without a listening socket the mapping only writes why it maps nothing, so no
+// request leaves the machine; that line shows whether the mapping ran.
+TEST_F(SettingsWindowTest, UpnpMapsAgainOnlyWhenSwitchedOnOrThePortChanged) {
+  struct Case {
+    bool before, after;
+    bool maps;
+  };
+  const Case cases[] = {{false, true, true}, {true, true, false}, {false, false, false}, {true, false, false}};
+  for (const Case& c : cases) {
+    app.windows.journalText.clear();
+    app.settings.upnp = c.before;
+    SettingsWindow* w = Open();
+    SetCheckValue(&Box(w->upnp), c.after ? 1 : 0);
+    HandleCommand(app, Command(CmdSaveSettings));
+    EXPECT_EQ(app.settings.upnp, c.after);
+    EXPECT_EQ(app.windows.journalText == JournalNotListening, c.maps) << c.before << " " << c.after;
+  }
 }
 
 TEST_F(SettingsWindowTest, ClearedHotKeySavesPushToTalkOff) {
