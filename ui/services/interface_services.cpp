@@ -31,6 +31,7 @@ void InstallInterfaceServices() {
 void RemoveInterfaceServices() {
   SetControlMenuMaker(nullptr);
   SetContextMenuOpener(nullptr);
+  DropListContextMenu();
   SetWindowMenuOpener(nullptr);
   SetTextClipboard(nullptr);
   SetControlClipboard(nullptr, nullptr);

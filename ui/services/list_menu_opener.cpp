@@ -62,4 +62,6 @@ void OpenListContextMenu(std::unique_ptr<ContextMenu> items, Point screen, Conte
 
 PopupMenu* OpenContextPopup() { return Current() ? Current()->menu.get() : nullptr; }
 
+void DropListContextMenu() { Current().reset(); }
+
 }  // namespace tandrel

@@ -18,5 +18,7 @@ void OpenListContextMenu(std::unique_ptr<ContextMenu> menu, Point screen, Contex
 
 // The open context menu, or null; for tests.
 PopupMenu* OpenContextPopup();
+// Destroys the open context menu without an answer (the services are removed).
+void DropListContextMenu();
 
 }  // namespace tandrel

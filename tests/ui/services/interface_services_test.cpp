@@ -33,10 +33,7 @@ class InterfaceServicesTest : public testing::ControlTest {
     InstallInterfaceServices();
     window = MakeWindow({200, 100, 640, 420});
   }
-  ~InterfaceServicesTest() override {
-    if (PopupMenu* open = OpenContextPopup()) CloseMenu(open);
-    RemoveInterfaceServices();
-  }
+  ~InterfaceServicesTest() override { RemoveInterfaceServices(); }
 
   // A screen point inside row i of an open menu.
   Point MenuRow(PopupMenu* menu, size_t row) {
