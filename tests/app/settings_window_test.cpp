@@ -463,5 +463,32 @@ TEST_F(SettingsSoundTest, The44KhzSwitchRestartsCaptureOnlyWhileRecording) {
   EXPECT_EQ(app.engine.capture.get(), running);
 }
 
+// The ring popup plays the chosen sound at once, on an output writing to a file.
+class SettingsRingTest : public SettingsWindowTest {
+ protected:
+  SettingsRingTest() { SoundShutdown(); }
+  ~SettingsRingTest() override { SoundShutdown(); }
+  testing::TempFolder folder;
+  testing::ScopedEnvironment driver{"SDL_AUDIODRIVER", "disk"};
+  testing::ScopedEnvironment played{"SDL_DISKAUDIOFILE", folder.PathOf("played.raw").c_str()};
+};
+
+TEST_F(SettingsRingTest, ChoosingARingSoundPlaysIt) {
+  app.settings.ring = 0;
+  SettingsWindow* w = Open();
+  ControlMenu& ring = MenuOf(w->ring);
+  Rect button = RectOffset(w->ring->frame, At(w, 0, 0).x, At(w, 0, 0).y);
+  screen.Click({button.left + 20, button.top + 10});
+  ASSERT_TRUE(ring.IsOpen());
+  Rect rows = PlatformGetFrame(static_cast<PopupControlMenu&>(ring).Menu()->window->platform);
+  screen.Click({rows.left + 30, rows.top + 2 * MenuRowHeight + 8});  // "Cowbell"
+  EXPECT_EQ(ring.SelectedItem(), 2);
+  EXPECT_TRUE(PumpUntil([&] { return std::filesystem::exists(folder.PathOf("played.raw")) &&
+                                     std::filesystem::file_size(folder.PathOf("played.raw")) > 0; }));
+  EXPECT_EQ(app.settings.ring, 0) << "stored only on Save";
+  HandleCommand(app, Command(CmdSaveSettings));
+  EXPECT_EQ(app.settings.ring, 2);
+}
+
 }  // namespace
 }  // namespace tandrel
