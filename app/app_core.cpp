@@ -247,8 +247,10 @@ int ProgramMain() {
   // The screen when there is one: windows, the clipboard and the push-to-talk key
   // state need it; without one the program runs headless.
   RealScreenStart();
-  // Menus, the clipboard and the document opener of the interface's views.
+  // Menus, the clipboard and the document opener of the interface's views, and the
+  // one handler of the windows' commands.
   InstallInterfaceServices();
+  SetAppCommandHandler([](const ViewNotice& notice) { HandleCommand(app, notice); });
   // Every message becomes an alert window while a screen is up, and text on
   // standard error where none could be opened.
   InstallAlertWindows();

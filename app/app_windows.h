@@ -25,15 +25,14 @@ struct AppWindows {
   // The windows, each owned here (a call's own window is the call's); none is made
   // before the window layer is up.
   WindowOwner<> main;
-  WindowOwner<> settings;
+  WindowOwner<> settings;    // the settings window (SettingsWindow) while open
+  WindowOwner<> nameDialog;  // the name dialog (NameDialog), up at start-up until a name is given
   WindowOwner<> addressBook;
   WindowOwner<> connectDialog;
   WindowOwner<> chat;
   WindowOwner<> journal;
   WindowOwner<> sending;
   WindowOwner<> fileChooser;
-  // The name dialog, up at start-up while the user has no name yet.
-  WindowOwner<> nameDialog;
   // Borrowed: an alert closes itself when answered, and the appearance layer owns the
   // chosen appearance.
   Alert* about = nullptr;
