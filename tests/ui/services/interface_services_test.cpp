@@ -6,8 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
 #include "tests/ui/controls/control_fixture.h"
 #include "ui/controls/hot_key_field.h"
 #include "ui/controls/label.h"
@@ -331,6 +339,30 @@ TEST_F(InterfaceServicesTest, AnEmptyScreenClipboardPastesNothing) {
   screen.KeyDown(KeyA + ('v' - 'a'), 'v', Ctrl);
   uint8_t out[16];
   EXPECT_EQ(std::string(reinterpret_cast<char*>(out), field->GetText(out, sizeof out)), "keep");
+}
+
+// A stand-in xdg-open first on PATH records the address it was asked to open.
+TEST_F(InterfaceServicesTest, AControlClickedAddressOpensThroughTheDesktop) {
+  testing::TempFolder folder;
+  const std::string record = folder.PathOf("arguments");
+  std::string script = "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + record + ".part\nmv " + record + ".part " + record + "\n";
+  ASSERT_TRUE(folder.WriteFile("xdg-open", script));
+  ASSERT_EQ(chmod(folder.PathOf("xdg-open").c_str(), 0755), 0);
+  const char* old = std::getenv("PATH");
+  testing::ScopedEnvironment path("PATH", (folder.Path() + ":" + (old ? old : "/usr/bin:/bin")).c_str());
+
+  TextField* field = CreateTextField(&Root(window), {10, 10, 300, 36}, OptionVisible, 0, 0, 0);
+  const std::string text = "www.example.com";
+  field->SetText(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  screen.Settle();
+  screen.Click(At(window, 30, 23), 1, ModControl);
+  std::string opened = "<missing>";
+  for (int i = 0; i < 500 && opened == "<missing>"; ++i) {
+    std::ifstream file(record);
+    if (file) opened.assign(std::istreambuf_iterator<char>(file), {});
+    else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(opened, "http://www.example.com\n");
 }
 
 }  // namespace
