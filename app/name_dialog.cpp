@@ -4,7 +4,6 @@
 #include <span>
 #include <string>
 
-#include "app/window_closing.h"
 #include "base/error.h"
 #include "ui/text/text_field.h"
 #include "ui/text/text_services.h"
@@ -30,10 +29,11 @@ void ShowNameDialog(Application& app) {
   if (!WindowLayerStarted() || OpenNameDialog(app)) return;
   WindowOwner<NameDialog> built = CreateWindowFromTemplate<NameDialog>(FourCC("name"), std::span(Bindings));
   if (!dynamic_cast<TextField*>(built->name)) RaiseError(ErrDataCorrupt);
-  MakeWindowSelfClosing(*built);
-  PlatformWindow* platform = built->platform;
+  // Closed by its own OK: freed once that event is over.
+  built->platform->eventFunction = &DialogWindowEvent;
+  NameDialog* shown = built.get();
   app.windows.nameDialog = std::move(built);
-  PlatformShow(platform, 0x10);
+  ShowWindowInFront(shown);
 }
 
 void AcceptName(Application& app) {
@@ -44,12 +44,9 @@ void AcceptName(Application& app) {
     TextBeep();
     return;
   }
-  std::string name(field.Editor().Length(), '\0');
-  name.resize(field.GetText(reinterpret_cast<uint8_t*>(name.data()), name.size()));
-  if (name.size() > NameLimit) name.resize(NameLimit);
-  app.settings.name = PString::From(name);
-  if (Window* main = app.windows.main.get(); main && main->platform) PlatformShow(main->platform, 0x10);
-  CloseOwnedWindow(app.windows.nameDialog);
+  app.settings.name = PString::From(FieldText(&field, NameLimit));
+  ShowWindowInFront(app.windows.main.get());
+  CloseDialogWindow(app.windows.nameDialog);
 }
 
 }  // namespace tandrel

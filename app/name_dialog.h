@@ -4,11 +4,12 @@
 #pragma once
 
 #include "app/application.h"
+#include "app/dialog_window.h"
 #include "ui/view/window.h"
 
 namespace tandrel {
 
-struct NameDialog : Window {
+struct NameDialog : DialogWindow {
   View* name = nullptr;  // TextField
 };
 

@@ -12,7 +12,6 @@
 #include "app/port_mapping.h"
 #include "app/settings_store.h"
 #include "app/voice_path.h"
-#include "app/window_closing.h"
 #include "base/error.h"
 #include "base/error_report.h"
 #include "sound/builtin_sounds.h"
@@ -49,16 +48,8 @@ T& As(View* view) {
   return *typed;
 }
 
-std::string FieldText(View* view) {
-  TextField& field = As<TextField>(view);
-  std::string text(field.Editor().Length(), '\0');
-  text.resize(field.GetText(reinterpret_cast<uint8_t*>(text.data()), text.size()));
-  return text;
-}
-
-void SetFieldText(View* view, std::string_view text) {
-  As<TextField>(view).SetText(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-}
+std::string TextOf(View* view) { return FieldText(&As<TextField>(view)); }
+void SetTextOf(View* view, std::string_view text) { SetFieldText(&As<TextField>(view), text); }
 
 void SetBox(View* view, bool on) { SetCheckValue(&As<CheckBox>(view), on ? 1 : 0); }
 
@@ -78,8 +69,8 @@ void Fill(SettingsWindow& w, const Application& app) {
   shid.title = PString::From("Start Tandrel Minimized");
   InvalidateWholeView(&shid);
 
-  SetFieldText(w.name, s.name.View());
-  SetFieldText(w.port, std::to_string(s.port));
+  SetTextOf(w.name, s.name.View());
+  SetTextOf(w.port, std::to_string(s.port));
   if (s.ring < ring.ItemCount()) ring.SelectItem(s.ring);
   SetBox(w.gest, s.gest);
   SetBox(w.vovr, s.vovr);
@@ -139,17 +130,18 @@ SettingsWindow* OpenSettings(Application& app) {
 void OpenSettingsWindow(Application& app) {
   if (!WindowLayerStarted()) return;
   if (SettingsWindow* open = OpenSettings(app)) {
-    PlatformShow(open->platform, 0x10);
+    ShowWindowInFront(open);
     return;
   }
   WindowOwner<SettingsWindow> built = CreateWindowFromTemplate<SettingsWindow>(FourCC("stng"), std::span(Bindings));
   Fill(*built, app);
   // Typing goes to the name first, as in every form.
   if (built->name->owner) built->name->owner->SetFocusChild(built->name);
-  MakeWindowSelfClosing(*built);
-  PlatformWindow* platform = built->platform;
+  // Closed by its own Save, Cancel and keys: freed once that event is over.
+  built->platform->eventFunction = &DialogWindowEvent;
+  SettingsWindow* shown = built.get();
   app.windows.settings = std::move(built);
-  PlatformShow(platform, 0x10);
+  ShowWindowInFront(shown);
 }
 
 void SaveSettingsWindow(Application& app) {
@@ -157,10 +149,10 @@ void SaveSettingsWindow(Application& app) {
   if (!w) return;
   AppSettings& s = app.settings;
 
-  std::string name = FieldText(w->name);
+  std::string name = TextOf(w->name);
   if (name.size() > NameLimit) name.resize(NameLimit);
   const bool nameChanged = name != s.name.View();
-  const uint32_t port = PortFromField(FieldText(w->port));
+  const uint32_t port = PortFromField(TextOf(w->port));
 
   const int32_t ring = As<PopupButton>(w->ring).Menu().SelectedItem();
   if (ring >= 0) s.ring = static_cast<uint8_t>(ring);
@@ -187,7 +179,7 @@ void SaveSettingsWindow(Application& app) {
     }
   }
 
-  CloseOwnedWindow(app.windows.settings);
+  CloseDialogWindow(app.windows.settings);
 
   if (nameChanged) {
     s.name = PString::From(name);
@@ -224,7 +216,7 @@ void SaveSettingsWindow(Application& app) {
   if (restartCapture) StartCapture(app);
 }
 
-void CancelSettingsWindow(Application& app) { CloseOwnedWindow(app.windows.settings); }
+void CancelSettingsWindow(Application& app) { CloseDialogWindow(app.windows.settings); }
 
 void PlayRingChoice(uint32_t item) {
   if (item != BuiltinSoundTelephone && item != BuiltinSoundCowbell) return;

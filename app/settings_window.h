@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/application.h"
+#include "app/dialog_window.h"
 #include "ui/look/appearance_choice.h"
 #include "ui/view/template_builder.h"
 #include "ui/view/window.h"
@@ -14,7 +15,7 @@
 namespace tandrel {
 
 // The window's record with its twelve bound views.
-struct SettingsWindow : Window {
+struct SettingsWindow : DialogWindow {
   View* name = nullptr;  // TextField
   View* port = nullptr;  // TextField
   View* ring = nullptr;  // PopupButton

@@ -19,6 +19,7 @@
 #include "app/call.h"
 #include "app/call_messages.h"
 #include "app/commands.h"
+#include "app/journal_window.h"
 #include "app/port_mapping.h"
 #include "app/settings_store.h"
 #include "app/voice_path.h"
@@ -109,6 +110,7 @@ class SettingsWindowTest : public testing::ScreenTest {
   }
   ~SettingsWindowTest() override {
     app.windows.settings.reset();
+    app.windows.journal.reset();
     RemoveInterfaceServices();
     std::filesystem::remove_all(settingsFolder, ignored);
   }
@@ -307,13 +309,13 @@ TEST_F(SettingsWindowTest, UpnpMapsAgainOnlyWhenSwitchedOnOrThePortChanged) {
   };
   const Case cases[] = {{false, true, true}, {true, true, false}, {false, false, false}, {true, false, false}};
   for (const Case& c : cases) {
-    app.windows.journalText.clear();
+    app.windows.journal.reset();
     app.settings.upnp = c.before;
     SettingsWindow* w = Open();
     SetCheckValue(&Box(w->upnp), c.after ? 1 : 0);
     HandleCommand(app, Command(CmdSaveSettings));
     EXPECT_EQ(app.settings.upnp, c.after);
-    EXPECT_EQ(app.windows.journalText == JournalNotListening, c.maps) << c.before << " " << c.after;
+    EXPECT_EQ(JournalText(app) == JournalNotListening, c.maps) << c.before << " " << c.after;
   }
 }
 
