@@ -125,4 +125,13 @@ void ShowUnknownFormatAlert() {
 
 void ShowCannotPasteAlert() { ShowSimpleAlert("Cannot Paste", "There is no sound on the clipboard.", IconStop, true); }
 
+void ShowVolumeOverdriveAlert() {
+  ShowSimpleAlert("Loud Crunchy Rockers Mode",
+                  "WARNING:  This option allows you to increase the volume of a person up to 400%, but 400% is very high "
+                  "and could be very loud, so you must be careful that you do not damage your speakers by setting the "
+                  "volume too high.  Also, overdriving the volume (increasing above 100%) may cause crunchy "
+                  "distortions.  Use at your own risk!",
+                  IconCaution, true);
+}
+
 }  // namespace tandrel

@@ -30,5 +30,7 @@ void ShowDuplicateLoginAlert();
 void ShowUnknownFormatAlert();
 // "Cannot Paste": no sound on the clipboard.
 void ShowCannotPasteAlert();
+// "Loud Crunchy Rockers Mode": the volume overdrive was switched on.
+void ShowVolumeOverdriveAlert();
 
 }  // namespace tandrel

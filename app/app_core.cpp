@@ -7,6 +7,8 @@
 #include "app/main_window.h"
 #include "app/window_places.h"
 #include "app/chat.h"
+#include "app/name_dialog.h"
+#include "app/settings_window.h"
 #include "app/settings_store.h"
 #include "app/sound_sending.h"
 #include "app/sound_file_command.h"
@@ -28,6 +30,7 @@
 #include "ui/look/appearance_look.h"
 #include "ui/platform/clipboard.h"
 #include "ui/platform/sdl/real_screen.h"
+#include "ui/services/interface_services.h"
 #include "ui/window/window_tray.h"
 
 namespace tandrel {
@@ -101,7 +104,12 @@ void AppStart(Application& app) {
   // Posted, so it runs once the windows of the start are up; with no tray on the
   // desktop they stay shown. A program still to be named keeps its name dialog up.
   if (app.settings.shid && named) PlatformRequestTray(true);
-  if (named) ShowMainWindow(app);
+  // The first window: the name dialog while the user has no name of their own.
+  if (named) {
+    ShowMainWindow(app);
+  } else {
+    ShowNameDialog(app);
+  }
   try {
     StartListening(app, static_cast<uint16_t>(app.settings.port));
   } catch (const SError& error) {
@@ -281,6 +289,28 @@ void HandleCommand(Application& app, const ViewNotice& notice) {
     case CmdLanWarningDontShow:
       app.settings.noLanWarning = true;
       break;
+    // The settings window and the name dialog.
+    case CmdSettings:
+      OpenSettingsWindow(app);
+      break;
+    case CmdSaveSettings:
+      SaveSettingsWindow(app);
+      break;
+    case CmdCancelSettings:
+      CancelSettingsWindow(app);
+      break;
+    case CmdPlayRingSound:
+      if (notice.argument >= 0) PlayRingChoice(static_cast<uint32_t>(notice.argument));
+      break;
+    case CmdChooseAppearance:
+      if (notice.argument >= 0) ChooseSettingsAppearance(app, static_cast<uint32_t>(notice.argument));
+      break;
+    case CmdVolumeOverdrive:
+      WarnVolumeOverdrive(notice.argument2 != 0);
+      break;
+    case CmdAcceptName:
+      AcceptName(app);
+      break;
     default:
       // Every other number is ignored.
       break;
@@ -299,6 +329,9 @@ int ProgramMain() {
   // The screen when there is one: windows, the clipboard and the push-to-talk key
   // state need it; without one the program runs headless.
   RealScreenStart();
+  // Menus, the clipboard and the document opener of the interface's views; AppStart
+  // installs the one handler of the windows' commands.
+  InstallInterfaceServices();
   // Every message becomes an alert window while a screen is up, and text on
   // standard error where none could be opened.
   InstallAlertWindows();

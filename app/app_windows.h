@@ -34,7 +34,8 @@ struct AppWindows {
   // The windows, each owned here (a call's own window is the call's); none is made
   // before the window layer is up. The main window is a MainWindow (app/main_window.h).
   WindowOwner<> main;
-  WindowOwner<> settings;
+  WindowOwner<> settings;    // the settings window (SettingsWindow) while open
+  WindowOwner<> nameDialog;  // the name dialog (NameDialog), up at start-up until a name is given
   // The file chooser of "Send Sound File...", while it is open.
   FileChooserOwner fileChooser;
   // Borrowed: the appearance layer owns the chosen appearance.

@@ -503,4 +503,11 @@ void SdlScreen::PumpRoute() {
 // Program text (Windows-1252, returns for line ends) onto the system clipboard.
 void SdlScreen::PutClipboardText(const std::string& text) { ClipboardPutText(text.data(), text.size()); }
 
+std::optional<std::string> SdlScreen::GetClipboardText() {
+  size_t length = 0;
+  MemBlock text = ClipboardGetText(&length);
+  if (!text) return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(text.get()), length);
+}
+
 }  // namespace tandrel

@@ -44,6 +44,7 @@ class SdlScreen final : public ScreenBackend {
   uint32_t Now() override { return SDL_GetTicks(); }
   uint32_t DoubleClickTime() override { return 500; }
   void PutClipboardText(const std::string& text) override;
+  std::optional<std::string> GetClipboardText() override;
 
   // The main loop's part: the X connection to watch, and the pump that takes every
   // event SDL has (and those of the routing connection), hands them to the sink,
