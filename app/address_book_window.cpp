@@ -38,7 +38,7 @@ bool FillContextMenu(ContextMenu& menu, int32_t row) {
   menu.Add("New...", CmdNewItem);
   menu.Add("Edit", CmdEditItem, onRow);
   menu.Add("Connect...", CmdConnectToItem, onRow);
-  menu.Add("-", 0, false);
+  menu.AddSeparator();
   menu.Add("Delete", CmdDeleteItem, onRow);
   return true;
 }
