@@ -4,6 +4,7 @@
 #include "app/app_alerts.h"
 #include "app/call.h"
 #include "app/chat.h"
+#include "app/command_line.h"
 #include "app/settings_store.h"
 #include "app/sound_sending.h"
 #include "app/commands.h"
@@ -208,7 +209,9 @@ void HandleCommand(Application& app, const ViewNotice& notice) {
   }
 }
 
-int ProgramMain() {
+int ProgramMain(int argc, char** argv) {
+  // Before anything starts: an answer to --help needs no screen, sound or socket.
+  if (std::optional<int> status = HandleCommandLine(argc, argv, stdout, stderr)) return *status;
   // Before any other thread exists, so that every thread leaves the signals to the watcher.
   WatchQuitSignals(QuitOnSignal);
   RaiseDescriptorLimit();
