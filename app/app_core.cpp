@@ -167,7 +167,7 @@ void HandleCommand(Application& app, const ViewNotice& notice) {
       CopyAddressToClipboard(app);
       break;
     case CmdSendClipboard:
-      SendClipboardSound(app, SoundFromClipboard(nullptr));
+      SendClipboardSound(app);
       break;
     case CmdStopSending:
       StopSending(app);

@@ -16,6 +16,7 @@
 #include "sound/sound_devices.h"
 #include "sound/sound_format.h"
 #include "sound/sound_output.h"
+#include "ui/platform/clipboard.h"
 
 namespace tandrel {
 
@@ -148,6 +149,11 @@ void SendClipboardSound(Application& app, SoundImage image) {
     StopSending(app);
     throw;
   }
+}
+
+void SendClipboardSound(Application& app) {
+  if (RaiseSendingOrChooser(app)) return;
+  SendClipboardSound(app, SoundFromClipboard(nullptr));
 }
 
 SoundBuffer ReadSoundChunk(FileItem* file, uint32_t position, size_t count, uint32_t encoding) {
