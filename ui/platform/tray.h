@@ -25,7 +25,8 @@ struct TrayImage {
   std::vector<uint32_t> argb;
 };
 
-// The built-in image, for when the program gives none: a disc of the given size.
+// The built-in image, for when the program gives none: the program's emblem of the
+// given size (EmblemImage).
 TrayImage TrayDefaultImage(uint32_t size);
 
 // One kind of tray icon, shown while the object lives.

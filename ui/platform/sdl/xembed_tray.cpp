@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "ui/platform/sdl/sdl_display.h"
 #include "ui/platform/sdl/x11_selection.h"
 
 namespace tandrel {
@@ -56,7 +57,7 @@ class XEmbedTray final : public TrayIcon {
       XFree(hints);
     }
     XStoreName(display_, icon_, tooltip.c_str());
-    XClassHint hint{const_cast<char*>("tandrel"), const_cast<char*>("tandrel")};
+    XClassHint hint{const_cast<char*>(WindowClassName), const_cast<char*>(WindowClassName)};
     XSetClassHint(display_, icon_, &hint);
 
     XEvent request{};
