@@ -11,6 +11,7 @@
 
 #include "base/main_loop.h"
 #include "tests/ui/platform/xvfb_screen.h"
+#include "ui/platform/emblem.h"
 #include "ui/platform/tray_loop.h"
 #include "base/main_thread_calls.h"
 #include "ui/platform/memory/memory_screen.h"
@@ -202,6 +203,44 @@ TEST_F(StatusNotifierTray, TheItemRegistersAndAnswersItsHost) {
   const std::string menu = get("/StatusNotifierItem", "org.kde.StatusNotifierItem", "Menu");
   EXPECT_EQ(menu, "/MenuBar");
 
+  // The icon is the emblem: one 22 x 22 pixmap, ARGB in network byte order.
+  DBusMessage* pixmaps = Call("/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get", [](DBusMessage* call) {
+    const char* interface = "org.kde.StatusNotifierItem";
+    const char* name = "IconPixmap";
+    dbus_message_append_args(call, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
+  });
+  ASSERT_NE(pixmaps, nullptr);
+  {
+    DBusMessageIter iter, variant, array, entry, bytes;
+    ASSERT_TRUE(dbus_message_iter_init(pixmaps, &iter));
+    dbus_message_iter_recurse(&iter, &variant);
+    ASSERT_EQ(dbus_message_iter_get_arg_type(&variant), DBUS_TYPE_ARRAY);
+    dbus_message_iter_recurse(&variant, &array);
+    ASSERT_EQ(dbus_message_iter_get_arg_type(&array), DBUS_TYPE_STRUCT);
+    dbus_message_iter_recurse(&array, &entry);
+    dbus_int32_t width = 0, height = 0;
+    dbus_message_iter_get_basic(&entry, &width);
+    dbus_message_iter_next(&entry);
+    dbus_message_iter_get_basic(&entry, &height);
+    dbus_message_iter_next(&entry);
+    EXPECT_EQ(width, 22);
+    EXPECT_EQ(height, 22);
+    dbus_message_iter_recurse(&entry, &bytes);
+    const uint8_t* data = nullptr;
+    int count = 0;
+    dbus_message_iter_get_fixed_array(&bytes, &data, &count);
+    const TrayImage emblem = EmblemImage(22);
+    ASSERT_EQ(count, 22 * 22 * 4);
+    bool same = true;
+    for (size_t i = 0; i < emblem.argb.size(); ++i)
+      same = same && ((uint32_t(data[4 * i]) << 24) | (uint32_t(data[4 * i + 1]) << 16) |
+                      (uint32_t(data[4 * i + 2]) << 8) | data[4 * i + 3]) == emblem.argb[i];
+    EXPECT_TRUE(same);
+    dbus_message_iter_next(&array);
+    EXPECT_EQ(dbus_message_iter_get_arg_type(&array), DBUS_TYPE_INVALID) << "one pixmap";
+  }
+  dbus_message_unref(pixmaps);
+
   // The menu's one item is "Exit Tandrel".
   DBusMessage* layout = Call("/MenuBar", "com.canonical.dbusmenu", "GetLayout", [](DBusMessage* call) {
     dbus_int32_t parent = 0, depth = -1;
@@ -390,18 +429,38 @@ TEST_F(XEmbedTray, TheIconIsEmbeddedAndAnswersClicksAndItsMenu) {
   };
   ASSERT_TRUE(Until([&] { tray->Dispatch(); SDL_Delay(10); }, embedded));
 
-  // The image is drawn: the disc's middle in its colour.
-  auto middle = [&] {
+  // The emblem is drawn, every pixel blended over the icon's background, centred in
+  // the size the tray gave the icon.
+  const TrayImage emblem = EmblemImage(22);
+  auto drawn = [&] {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(x, std::stoul(icon), &attributes) || attributes.width < 22 || attributes.height < 22)
+      return false;
     int rootX = 0, rootY = 0;
     ::Window child;
-    XTranslateCoordinates(x, std::stoul(icon), DefaultRootWindow(x), 11, 12, &rootX, &rootY, &child);
-    XImage* image = XGetImage(x, DefaultRootWindow(x), rootX, rootY, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return 0ul;
-    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XTranslateCoordinates(x, std::stoul(icon), DefaultRootWindow(x), 0, 0, &rootX, &rootY, &child);
+    XImage* image = XGetImage(x, DefaultRootWindow(x), rootX, rootY, unsigned(attributes.width),
+                              unsigned(attributes.height), AllPlanes, ZPixmap);
+    if (!image) return false;
+    const int left = (attributes.width - 22) / 2, top = (attributes.height - 22) / 2;
+    bool same = true;
+    for (int py = 0; py < attributes.height && same; ++py)
+      for (int px = 0; px < attributes.width && same; ++px) {
+        uint32_t expected = 0x404040;
+        const int ix = px - left, iy = py - top;
+        if (ix >= 0 && iy >= 0 && ix < 22 && iy < 22) {
+          const uint32_t argb = emblem.argb[size_t(iy) * 22 + ix], alpha = argb >> 24;
+          expected = 0;
+          for (int shift = 0; shift <= 16; shift += 8)
+            expected |= ((((argb >> shift) & 0xFF) * alpha + ((0x404040u >> shift) & 0xFF) * (255 - alpha)) / 255)
+                        << shift;
+        }
+        same = (XGetPixel(image, px, py) & 0xFFFFFF) == expected;
+      }
     XDestroyImage(image);
-    return pixel;
+    return same;
   };
-  EXPECT_TRUE(Until([&] { tray->Dispatch(); SDL_Delay(10); }, [&] { return middle() == 0x336699; }));
+  EXPECT_TRUE(Until([&] { tray->Dispatch(); SDL_Delay(10); }, drawn));
 
   Xdotool({"mousemove", "--window", icon, "5", "5", "click", "1"});
   ASSERT_TRUE(Until([&] { tray->Dispatch(); SDL_Delay(5); }, [&] { return heard.activated == 1; }));
