@@ -6,7 +6,11 @@
 #include "app/commands.h"
 #include "base/alert_presenter.h"
 #include "base/pstring.h"
+#include "ui/alert/alert.h"
+#include "ui/alert/alert_windows.h"
+#include "ui/platform/open_document.h"
 #include "ui/view/key_codes.h"
+#include "ui/window/platform_window.h"
 
 namespace tandrel {
 
@@ -66,14 +70,27 @@ void ShowUpnpOfferAlert() {
   PresentAlert(request);
 }
 
-void ShowAboutAlert(Application&) {
+void ShowAboutAlert(Application& app) {
+  CloseAlert(app.windows.about);
+  app.windows.about = nullptr;
   AlertRequest request = Request("About Tandrel", "Tandrel 0.1\rPeer-to-peer voice calls.", IconAbout, false);
   SetButton(request, 0, "OK", CmdAboutOk);
   // Escape dismisses it too, although it has two buttons.
   request.buttons[0].key = KeyEscape;
   request.buttons[0].keyModifiers = 0x4000;  // the key is a key code
   SetButton(request, 1, "Go To Website", CmdAboutWebsite);
-  PresentAlert(request);
+  // Kept so that the next About replaces it; the alert windows are only there with a
+  // screen, the text presenter keeps nothing.
+  if (WindowLayerStarted())
+    app.windows.about = PresentAlertInWindow(request);
+  else
+    PresentAlert(request);
+}
+
+void OpenWebsite(Application& app) {
+  // The alert has closed itself by now.
+  app.windows.about = nullptr;
+  OpenDocument(TandrelWebsite, std::strlen(TandrelWebsite));
 }
 
 void ShowLanWarningAlert() {

@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/settings_store.h"
 #include "app/sound_sending.h"
+#include "app/sound_file_command.h"
 #include "app/commands.h"
 #include "app/port_mapping.h"
 #include "app/voice_path.h"
@@ -72,8 +73,12 @@ void AppCreate(Application& app) {
   InstallAppearanceLook();
   app.engine.connectionCounter = Random32();
   RemoveStaleSaves();
+  // Hidden until asked for; the address book's list is the book loaded next.
+  CreateAddressBookWindow(app);
+  CreateChatWindow(app);
   LoadSettings(app);
   RebuildConnectMenu(app);
+  RefreshAddressBookList(app);
   // The defaults are the record's own; loading the settings may change any of them.
   if (app.settings.name.Length() == 0) app.settings.name = PString::From("unnamed");
 }
@@ -172,9 +177,17 @@ void HandleCommand(Application& app, const ViewNotice& notice) {
     case CmdStopSending:
       StopSending(app);
       break;
+    case CmdSendSoundFile:
+      ChooseSoundFile(app);
+      break;
+    case CmdSendChosenFile:
+      SendChosenSoundFile(app);
+      break;
     case CmdSendChat:
+      // The input field also reports its first change under its command.
+      if (notice.kind == NoticeValueChanged) break;
       // Return with Alt held sends the line as an action.
-      SendChat(app, notice.kind == NoticeAltAction);
+      SendChat(app, notice.kind == NoticeAltAction || (notice.modifiers & ModAlt));
       break;
     case CmdClearChatInput:
       ClearChatInput(app);
@@ -184,6 +197,38 @@ void HandleCommand(Application& app, const ViewNotice& notice) {
       break;
     case CmdAbout:
       ShowAboutAlert(app);
+      break;
+    // The Connect dialog, the address book, chat, the UPnP journal and About.
+    case CmdConnectTo:
+      OpenConnectDialog(app);
+      break;
+    case CmdConnectDialogConnect:
+      ConnectFromDialog(app);
+      break;
+    case CmdConnectDialogCancel:
+      CloseConnectDialog(app);
+      break;
+    case CmdShowAddressBook:
+      ShowAddressBookWindow(app);
+      break;
+    case CmdHideAddressBook:
+      HideAddressBookWindow(app);
+      break;
+    case CmdShowChat:
+      ShowChatWindow(app);
+      break;
+    case CmdHideChat:
+      HideChatWindow(app);
+      break;
+    case CmdHideUpnpJournal:
+      HideJournalWindow(app);
+      break;
+    case CmdAboutOk:
+      // The alert has closed itself.
+      app.windows.about = nullptr;
+      break;
+    case CmdAboutWebsite:
+      OpenWebsite(app);
       break;
     case CmdExit:
       RequestQuit(app);

@@ -17,6 +17,7 @@ struct ContextMenuItem {
   std::string text;  // Windows-1252
   uint32_t command = 0;
   bool enabled = true;
+  bool separator = false;  // a rule between groups of items; never chosen
 };
 
 class ContextMenu {
@@ -24,6 +25,7 @@ class ContextMenu {
   void Add(std::string text, uint32_t command, bool enabled = true) {
     items.push_back({std::move(text), command, enabled});
   }
+  void AddSeparator() { items.push_back({std::string(), 0, false, true}); }
   std::vector<ContextMenuItem> items;
 };
 
