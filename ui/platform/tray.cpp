@@ -6,7 +6,11 @@
 
 namespace tandrel {
 
-TrayImage TrayDefaultImage(uint32_t size) { return EmblemImage(size); }
+TrayImage TrayDefaultImage(uint32_t size) {
+  TrayImage image = EmblemImage(size);
+  image.emblem = true;
+  return image;
+}
 
 std::unique_ptr<TrayIcon> TrayIconCreate(const std::string& tooltip, const TrayImage& image,
                                          const TrayCallbacks& callbacks) {
