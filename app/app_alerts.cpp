@@ -1,8 +1,10 @@
 #include "app/app_alerts.h"
 
 #include <cstring>
+#include <string>
 
 #include "app/application.h"
+#include "app/command_line.h"
 #include "app/commands.h"
 #include "base/alert_presenter.h"
 #include "base/pstring.h"
@@ -73,7 +75,9 @@ void ShowUpnpOfferAlert() {
 void ShowAboutAlert(Application& app) {
   CloseAlert(app.windows.about);
   app.windows.about = nullptr;
-  AlertRequest request = Request("About Tandrel", "Tandrel 0.1\rPeer-to-peer voice calls.", IconAbout, false);
+  // The version is the build's, as --version prints it.
+  static const std::string text = std::string("Tandrel ") + ProgramVersion() + "\rPeer-to-peer voice calls.";
+  AlertRequest request = Request("About Tandrel", text.c_str(), IconAbout, false);
   SetButton(request, 0, "OK", CmdAboutOk);
   // Escape dismisses it too, although it has two buttons.
   request.buttons[0].key = KeyEscape;

@@ -9,6 +9,7 @@
 #include "app/chat.h"
 #include "app/name_dialog.h"
 #include "app/settings_window.h"
+#include "app/command_line.h"
 #include "app/settings_store.h"
 #include "app/sound_sending.h"
 #include "app/sound_file_command.h"
@@ -213,7 +214,7 @@ void HandleCommand(Application& app, const ViewNotice& notice) {
       CopyAddressToClipboard(app);
       break;
     case CmdSendClipboard:
-      SendClipboardSound(app, SoundFromClipboard(nullptr));
+      SendClipboardSound(app);
       break;
     case CmdStopSending:
       StopSending(app);
@@ -317,7 +318,9 @@ void HandleCommand(Application& app, const ViewNotice& notice) {
   }
 }
 
-int ProgramMain() {
+int ProgramMain(int argc, char** argv) {
+  // Before anything starts: an answer to --help needs no screen, sound or socket.
+  if (std::optional<int> status = HandleCommandLine(argc, argv, stdout, stderr)) return *status;
   // Before any other thread exists, so that every thread leaves the signals to the watcher.
   WatchQuitSignals(QuitOnSignal);
   RaiseDescriptorLimit();

@@ -18,6 +18,7 @@
 #include "sound/sound_format.h"
 #include "sound/sound_output.h"
 #include "ui/chooser/file_chooser.h"
+#include "ui/platform/clipboard.h"
 
 namespace tandrel {
 
@@ -156,6 +157,11 @@ void SendClipboardSound(Application& app, SoundImage image) {
     StopSending(app);
     throw;
   }
+}
+
+void SendClipboardSound(Application& app) {
+  if (RaiseSendingOrChooser(app)) return;
+  SendClipboardSound(app, SoundFromClipboard(nullptr));
 }
 
 SoundBuffer ReadSoundChunk(FileItem* file, uint32_t position, size_t count, uint32_t encoding) {

@@ -33,13 +33,13 @@ bool OwnedBySelf(Display* display) {
 [[noreturn]] void RaiseTooLarge() { RaiseError(ErrLimitExceeded); }
 
 // A local sound file named on the clipboard: a regular file, read whole.
-std::optional<std::string> ReadSoundFile(const std::string& path) {
+std::optional<std::string> ReadSoundFile(const std::string& path, size_t limit) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   struct stat info {};
   std::optional<std::string> bytes;
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    if (static_cast<uint64_t>(info.st_size) > ClipboardSoundLimit) {
+    if (static_cast<uint64_t>(info.st_size) > limit) {
       close(fd);
       RaiseTooLarge();
     }
@@ -84,7 +84,7 @@ MemBlock ClipboardGetText(size_t* length) {
   return block;
 }
 
-std::optional<std::string> ClipboardGetSoundBytes() {
+std::optional<std::string> ClipboardGetSoundBytes(size_t limit) {
   if (!SdlDisplayIsOpen()) return std::nullopt;
   Display* display = SdlX11Display();
   const Window requestor = SdlHelperWindow();
@@ -99,9 +99,9 @@ std::optional<std::string> ClipboardGetSoundBytes() {
     return false;
   };
   std::string bytes;
-  for (const char* target : {"audio/x-wav", "audio/wav"}) {
+  for (const char* target : {"audio/x-wav", "audio/wav", "audio/x-aiff", "audio/aiff"}) {
     if (!offers(target)) continue;
-    switch (X11ReadSelection(display, requestor, "CLIPBOARD", target, ClipboardSoundLimit, SelectionStepTimeoutMs,
+    switch (X11ReadSelection(display, requestor, "CLIPBOARD", target, limit, SelectionStepTimeoutMs,
                              bytes)) {
       case SelectionRead::Done:
         return bytes;
@@ -114,7 +114,7 @@ std::optional<std::string> ClipboardGetSoundBytes() {
   if (offers("text/uri-list") &&
       X11ReadSelection(display, requestor, "CLIPBOARD", "text/uri-list", 64 * 1024, SelectionStepTimeoutMs, bytes) ==
           SelectionRead::Done) {
-    if (std::optional<std::string> path = FileFromUriList(bytes)) return ReadSoundFile(*path);
+    if (std::optional<std::string> path = FileFromUriList(bytes)) return ReadSoundFile(*path, limit);
   }
   return std::nullopt;
 }

@@ -87,7 +87,6 @@ class SdlScreen final : public ScreenBackend {
   std::optional<std::string> dropText_;
   std::vector<std::string> dropPaths_;
   SDL_Cursor* cursors_[12] = {};
-  SDL_Surface* icon_ = nullptr;
   // The routing connection and the window presses go to while it is grabbed.
   std::unique_ptr<X11PointerRoute> route_;
   BackendWindowId routedTo_ = 0;
