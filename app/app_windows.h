@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/address_book_commands.h"
+#include "app/main_window.h"
 #include "ui/chooser/file_chooser.h"
 #include "ui/window/window_life.h"
 // The Connect dialog, the address book, the item editors, chat, the UPnP journal and
@@ -32,8 +33,8 @@ struct AppWindows {
   AppWindows& operator=(const AppWindows&) = delete;
 
   // The windows, each owned here (a call's own window is the call's); none is made
-  // before the window layer is up. The main window is a MainWindow (app/main_window.h).
-  WindowOwner<> main;
+  // before the window layer is up.
+  WindowOwner<MainWindow> main;
   WindowOwner<> settings;    // the settings window (SettingsWindow) while open
   WindowOwner<> nameDialog;  // the name dialog (NameDialog), up at start-up until a name is given
   // The file chooser of "Send Sound File...", while it is open.

@@ -200,8 +200,8 @@ void BuildControls(MainWindow& w, Application& app) {
 }  // namespace
 
 MainWindow* TheMainWindow(const Application& app) {
-  Window* window = app.windows.main.get();
-  return window && LiveWindows().Contains(window) ? static_cast<MainWindow*>(window) : nullptr;
+  MainWindow* window = app.windows.main.get();
+  return window && LiveWindows().Contains(window) ? window : nullptr;
 }
 
 WindowMenuItems MainMenuItems() {
@@ -234,7 +234,7 @@ void CreateMainWindow(Application& app) {
     HandleMainWindowNotice(static_cast<MainWindow&>(from), notice);
   };
   BuildControls(w, app);
-  app.windows.main = WindowOwner<>(window.release());
+  app.windows.main = std::move(window);
 }
 
 void SelectMainWindowSettings(Application& app) {

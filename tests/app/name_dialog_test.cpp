@@ -9,6 +9,7 @@
 
 #include "app/app_core.h"
 #include "app/commands.h"
+#include "app/main_window.h"
 #include "net/async_socket.h"
 #include "tests/support/alert_capture.h"
 #include "tests/ui/screen_fixture.h"
@@ -29,7 +30,7 @@ class NameDialogTest : public testing::ScreenTest {
     SetTextBeep([this] { ++beeps; });
     SocketLayerInit();
     // The main window as the program makes it: hidden until the start shows it.
-    app.windows.main = CreateWindow<>({0, 0, 390, 326}, WindowCloseBox, "Main");
+    CreateMainWindow(app);
     app.settings.port = 0;
     app.settings.upnpOfferAnswered = true;
   }
