@@ -215,6 +215,28 @@ TEST_F(ClipboardOnScreen, ASoundOverTheLimitIsRefusedAndTheNextReadStillWorks) {
   EXPECT_EQ(testing::RaisedCode([] { SoundFromClipboard(nullptr); }), ErrLimitExceeded);
 }
 
+TEST_F(ClipboardOnScreen, AnOwnerThatNeverAnswersIsAskedOnceNotForEveryTarget) {
+  // Another client takes the clipboard and then handles none of its requests.
+  Display* silent = XOpenDisplay(server.Display().c_str());
+  ASSERT_NE(silent, nullptr);
+  const Window owner = XCreateSimpleWindow(silent, DefaultRootWindow(silent), 0, 0, 1, 1, 0, 0, 0);
+  const Atom clipboard = XInternAtom(silent, "CLIPBOARD", False);
+  XSetSelectionOwner(silent, clipboard, owner, CurrentTime);
+  XSync(silent, False);
+  ASSERT_EQ(XGetSelectionOwner(silent, clipboard), owner);
+
+  EXPECT_FALSE(ClipboardGetSoundBytes());
+  XSync(silent, False);
+  int requests = 0;
+  while (XPending(silent) > 0) {
+    XEvent event;
+    XNextEvent(silent, &event);
+    if (event.type == SelectionRequest) ++requests;
+  }
+  EXPECT_EQ(requests, 1) << "only its target list was asked for";
+  XCloseDisplay(silent);
+}
+
 TEST(ClipboardWithoutScreen, NothingIsPutOrFound) {
   testing::ScopedEnvironment noDisplay("DISPLAY", nullptr);
   ClipboardPutText("abc", 3);

@@ -90,7 +90,12 @@ std::optional<std::string> ClipboardGetSoundBytes(size_t limit) {
   const Window requestor = SdlHelperWindow();
   if (OwnedBySelf(display)) return std::nullopt;
 
-  std::vector<std::string> offered = X11SelectionTargets(display, requestor, "CLIPBOARD", SelectionStepTimeoutMs);
+  // An owner that does not answer is not asked again for each target: the program
+  // waits one step, not one per target.
+  std::optional<std::vector<std::string>> listed =
+      X11SelectionTargets(display, requestor, "CLIPBOARD", SelectionStepTimeoutMs);
+  if (!listed) return std::nullopt;
+  const std::vector<std::string>& offered = *listed;
   auto offers = [&](const char* target) {
     // An owner that lists no targets is still asked for each.
     if (offered.empty()) return true;
@@ -107,6 +112,8 @@ std::optional<std::string> ClipboardGetSoundBytes(size_t limit) {
         return bytes;
       case SelectionRead::TooLarge:
         RaiseTooLarge();
+      case SelectionRead::TimedOut:
+        return std::nullopt;
       default:
         break;
     }
