@@ -154,7 +154,7 @@ void OpenCallWindow(Application& app, Call& call) {
   if (call.output) SoundGetVolume(call.output.get(), &volume, 1);
   const std::string title = "Info: " + std::string(call.name.View());
   WindowOwner<CallWindow> window = CreateWindow<CallWindow>({0, 0, CallWindowWidth, CallWindowHeight},
-                                                            WindowCloseBox | PlaceCentred, title);
+                                                            WindowCloseBox | PlaceCentred, title, DeferredWindowEvent);
   CallWindow& w = *window;
   w.app = &app;
   w.call = &call;
@@ -164,7 +164,7 @@ void OpenCallWindow(Application& app, Call& call) {
   };
   BuildControls(w, call, addressText, volume, app.settings.vovr);
   call.lastRefresh = TickCount();
-  call.callWindow = WindowOwner<>(window.release());
+  call.callWindow = DeferredWindowOwner<>(window.release());
   PlatformShow(call.callWindow->platform);
 }
 

@@ -8,6 +8,7 @@
 #include "ui/controls/label.h"
 #include "ui/controls/slider.h"
 #include "ui/view/window.h"
+#include "ui/window/deferred_window.h"
 
 namespace tandrel {
 
@@ -20,7 +21,7 @@ constexpr int32_t CallWindowHeight = 280;
 // The byte counts are rewritten at most this often while sound flows.
 constexpr uint32_t CallStatisticsIntervalMs = 1000;
 
-struct CallWindow : Window {
+struct CallWindow : DeferredWindow {
   Application* app = nullptr;
   Call* call = nullptr;
   Label* rate = nullptr;

@@ -7,35 +7,9 @@
 
 namespace tandrel {
 
-namespace {
-
-// Frees a window whose close waited for the end of its own event.
-struct DispatchScope {
-  explicit DispatchScope(DialogWindow& window) : window(window) { ++window.dispatching; }
-  ~DispatchScope() {
-    if (--window.dispatching == 0 && window.closing) DestroyWindow(&window);
-  }
-  DialogWindow& window;
-};
-
-}  // namespace
-
-void DialogWindowEvent(Window& window, PlatformWindow& platform, const ViewEvent& event) {
-  DispatchScope scope(static_cast<DialogWindow&>(window));
-  DefaultWindowEvent(window, platform, event);
-}
-
 ContainerView& DialogRoot(Window& window) { return static_cast<ContainerView&>(*window.root); }
 
-void CloseDialogWindow(DialogWindow* window) {
-  if (!window || !LiveWindows().Contains(window)) return;
-  if (window->dispatching == 0) {
-    DestroyWindow(window);
-    return;
-  }
-  window->closing = true;
-  if (window->platform && LivePlatformWindows().Contains(window->platform)) PlatformHide(window->platform);
-}
+void CloseDialogWindow(DialogWindow* window) { DestroyDeferredWindow(window); }
 
 void ShowWindowInFront(Window* window) {
   if (!window || !window->platform || !LivePlatformWindows().Contains(window->platform)) return;

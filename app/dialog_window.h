@@ -9,19 +9,14 @@
 #include <string_view>
 
 #include "ui/view/container_view.h"
+#include "ui/window/deferred_window.h"
 #include "ui/window/window_life.h"
 
 namespace tandrel {
 
 class TextField;
 
-struct DialogWindow : Window {
-  int dispatching = 0;  // events of this window being handled right now
-  bool closing = false;
-};
-
-// The event function of every DialogWindow.
-void DialogWindowEvent(Window& window, PlatformWindow& platform, const ViewEvent& event);
+struct DialogWindow : DeferredWindow {};
 
 // Makes a dialog window of class T with its content size, style (boxes, placement)
 // and title, its close command, and a visible root container filling it. Hidden
@@ -29,7 +24,7 @@ void DialogWindowEvent(Window& window, PlatformWindow& platform, const ViewEvent
 template <class T>
 WindowOwner<T> CreateDialogWindow(int32_t width, int32_t height, uint32_t style, const std::string& title,
                                   uint32_t closeCommand) {
-  WindowOwner<T> window = CreateWindow<T>({0, 0, width, height}, style, title, &DialogWindowEvent);
+  WindowOwner<T> window = CreateWindow<T>({0, 0, width, height}, style, title, &DeferredWindowEvent);
   window->closeCommand = closeCommand;
   CreateView<ContainerView>(window.get(), {0, 0, width, height}, OptionVisible);
   return window;

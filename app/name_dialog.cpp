@@ -30,7 +30,7 @@ void ShowNameDialog(Application& app) {
   WindowOwner<NameDialog> built = CreateWindowFromTemplate<NameDialog>(FourCC("name"), std::span(Bindings));
   if (!dynamic_cast<TextField*>(built->name)) RaiseError(ErrDataCorrupt);
   // Closed by its own OK: freed once that event is over.
-  built->platform->eventFunction = &DialogWindowEvent;
+  built->platform->eventFunction = &DeferredWindowEvent;
   NameDialog* shown = built.get();
   app.windows.nameDialog = std::move(built);
   ShowWindowInFront(shown);

@@ -138,7 +138,7 @@ void OpenSettingsWindow(Application& app) {
   // Typing goes to the name first, as in every form.
   if (built->name->owner) built->name->owner->SetFocusChild(built->name);
   // Closed by its own Save, Cancel and keys: freed once that event is over.
-  built->platform->eventFunction = &DialogWindowEvent;
+  built->platform->eventFunction = &DeferredWindowEvent;
   SettingsWindow* shown = built.get();
   app.windows.settings = std::move(built);
   ShowWindowInFront(shown);

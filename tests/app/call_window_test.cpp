@@ -171,6 +171,13 @@ TEST_F(CallWindowTest, CloseKeysCloseTheWindowAndDisconnectEndsTheCall) {
     EXPECT_EQ(CallWindowOf(call), nullptr) << key;
     EXPECT_EQ(app.engine.calls.size(), 1u) << "the call goes on";
   }
+  // "Close" at 240, 250, 330, 270: the window goes from inside its own click.
+  OpenCallWindow(app, call);
+  screen.screen.Settle();
+  screen.screen.Click(screen.At(CallWindowOf(call), 285, 260));
+  screen.screen.Settle();
+  EXPECT_EQ(CallWindowOf(call), nullptr);
+  EXPECT_EQ(app.engine.calls.size(), 1u);
   OpenCallWindow(app, call);
   CallWindow* w = CallWindowOf(call);
   screen.screen.Settle();

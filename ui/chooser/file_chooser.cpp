@@ -11,7 +11,7 @@
 #include "base/volume_list.h"
 #include "sound/sound_beep.h"
 #include "ui/chooser/chooser_list.h"
-#include "ui/chooser/deferred_window.h"
+#include "ui/window/deferred_window.h"
 #include "ui/chooser/file_info_window.h"
 #include "ui/controls/label.h"
 #include "ui/controls/popup_button.h"

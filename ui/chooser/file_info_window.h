@@ -7,7 +7,7 @@
 
 #include "base/pstring.h"
 #include "ui/chooser/chooser_list.h"
-#include "ui/chooser/deferred_window.h"
+#include "ui/window/deferred_window.h"
 
 namespace tandrel {
 

@@ -3,6 +3,8 @@
 // view is freed while its own hook is still running.
 #pragma once
 
+#include <memory>
+
 #include "ui/view/window.h"
 #include "ui/window/platform_window.h"
 
@@ -19,5 +21,12 @@ void DeferredWindowEvent(Window& window, PlatformWindow& platform, const ViewEve
 // Destroys the window now, or hides it and leaves the freeing to the end of the
 // event being handled. Null and windows already gone are ignored.
 void DestroyDeferredWindow(DeferredWindow* window);
+
+// Owns such a window: letting it go from inside one of its own events is safe.
+struct DeferredWindowDestroyer {
+  void operator()(DeferredWindow* window) const { DestroyDeferredWindow(window); }
+};
+template <class T = DeferredWindow>
+using DeferredWindowOwner = std::unique_ptr<T, DeferredWindowDestroyer>;
 
 }  // namespace tandrel

@@ -1,4 +1,4 @@
-#include "ui/chooser/deferred_window.h"
+#include "ui/window/deferred_window.h"
 
 #include "ui/window/window_life.h"
 
