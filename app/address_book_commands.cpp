@@ -1,71 +1,53 @@
 #include "app/address_book_commands.h"
 
-#include <string.h>
+#include <string>
 
 #include <algorithm>
 #include <memory>
 
+#include "app/address_book_window.h"
 #include "app/app_alerts.h"
 #include "app/application.h"
+#include "app/connect_window.h"
 #include "app/call.h"
+#include "app/main_window.h"
 #include "app/settings_store.h"
 #include "sound/sound_beep.h"
 #include "ui/view/view_notice.h"
+#include "ui/window/platform_window.h"
 
 namespace tandrel {
 
 namespace {
 
+// The most of the Address field that is read.
+constexpr size_t AddressReadMax = 256;
+
 // Texts longer than a PString holds are cut to 255 characters.
 PString CutText(const std::string& text) { return PString::From(text); }
 
 void RemoveEditor(Application& app, ItemEditor& editor) {
-  std::erase_if(app.windows.itemEditors,
-                [&](const std::unique_ptr<ItemEditor>& open) { return open.get() == &editor; });
+  auto& editors = app.windows.itemEditors;
+  for (auto it = editors.begin(); it != editors.end(); ++it) {
+    if (it->get() != &editor) continue;
+    WindowOwner<ItemEditor> closing = std::move(*it);
+    editors.erase(it);
+    CloseDialogWindow(closing);
+    return;
+  }
 }
 
-ItemEditor& AddEditor(Application& app, const char* title) {
-  auto editor = std::make_unique<ItemEditor>();
-  editor->title = PString::From(title);
-  app.windows.itemEditors.push_back(std::move(editor));
-  return *app.windows.itemEditors.back();
+ItemEditor* AddEditor(Application& app, std::string_view title) {
+  if (!WindowLayerStarted()) return nullptr;
+  app.windows.itemEditors.push_back(CreateItemEditorWindow(title));
+  return app.windows.itemEditors.back().get();
 }
 
-std::string Text(const PString& text) { return std::string(text.View()); }
+void Show(ItemEditor* editor) {
+  if (editor) PlatformShow(editor->platform, 0x10);
+}
 
 }  // namespace
-
-PasswordFieldState::~PasswordFieldState() { Wipe(); }
-
-void PasswordFieldState::Wipe() {
-  explicit_bzero(typed_.data(), typed_.size());
-  typed_.clear();
-  explicit_bzero(kept_.data(), kept_.size());
-  marked_ = false;
-}
-
-void PasswordFieldState::KeepKey(const LoginKey& key) {
-  Wipe();
-  kept_ = key;
-  marked_ = true;
-}
-
-void PasswordFieldState::Type(std::string_view text) {
-  Wipe();
-  typed_.assign(text);
-}
-
-LoginKey PasswordFieldState::TakeKey() {
-  LoginKey key{};
-  if (marked_) {
-    key = kept_;
-    explicit_bzero(kept_.data(), kept_.size());
-    marked_ = false;
-    return key;
-  }
-  DeriveLoginKey(typed_.data(), typed_.size(), &key);
-  return key;
-}
 
 void CallAddressBookEntry(Application& app, size_t position) {
   const AddressBookItem* item = app.addressBook.At(position);
@@ -77,48 +59,51 @@ void CallAddressBookEntry(Application& app, size_t position) {
   PlaceCall(app, "", item->address.View(), item->outgoingLogin.View(), item->key);
 }
 
-ItemEditor& OpenNewItemEditor(Application& app) { return AddEditor(app, "New Address Book Item"); }
+ItemEditor* OpenNewItemEditor(Application& app) {
+  ItemEditor* editor = AddEditor(app, "New Address Book Item");
+  Show(editor);
+  return editor;
+}
 
 ItemEditor* OpenItemEditor(Application& app, size_t row) {
   const AddressBookItem* item = app.addressBook.At(row);
   if (!item) return nullptr;
-  ItemEditor& editor = AddEditor(app, "Edit: ");
-  PStringAppendChars(editor.title.Ref(), item->name.Chars(), item->name.Length());
-  editor.name = Text(item->name);
-  editor.address = Text(item->address);
-  editor.outgoingLogin = Text(item->outgoingLogin);
-  editor.incomingLogin = Text(item->incomingLogin);
-  editor.comments = Text(item->comments);
-  editor.identifier = item->identifier;
+  ItemEditor* editor = AddEditor(app, "Edit: " + std::string(item->name.View()));
+  if (!editor) return nullptr;
+  SetFieldText(editor->name, item->name.View());
+  SetFieldText(editor->address, item->address.View());
+  SetFieldText(editor->outgoingLogin, item->outgoingLogin.View());
+  SetFieldText(editor->incomingLogin, item->incomingLogin.View());
+  SetFieldText(editor->comments, item->comments.View());
+  editor->identifier = item->identifier;
   // An item without a password has nothing to stand for: its field starts empty.
-  if (!IsGuestKey(item->key)) editor.password.KeepKey(item->key);
-  return &editor;
+  if (!IsGuestKey(item->key)) editor->stored.KeepKey(item->key);
+  Show(editor);
+  return editor;
 }
 
 void OpenConnectDialogForItem(Application& app, size_t row) {
   const AddressBookItem* item = app.addressBook.At(row);
   if (!item) return;
-  app.windows.connectDialogFields.reset();
-  auto dialog = std::make_unique<ConnectDialogFields>();
-  dialog->address = Text(item->address);
-  dialog->login = Text(item->outgoingLogin);
-  if (item->outgoingLogin.Length() > 0) dialog->password.KeepKey(item->key);
-  app.windows.connectDialogFields = std::move(dialog);
+  const bool lendsKey = item->outgoingLogin.Length() > 0;
+  OpenFilledConnectDialog(app, item->address.View(), item->outgoingLogin.View(), lendsKey ? &item->key : nullptr);
 }
 
 void DeleteItemAt(Application& app, size_t row) {
   if (!app.addressBook.At(row)) return;
   app.addressBook.RemoveAt(row);
   RebuildConnectMenu(app);
+  RefreshAddressBookList(app);
 }
 
 bool SaveItemEditor(Application& app, ItemEditor& editor) {
-  if (editor.name.empty()) {
+  const std::string name = FieldText(editor.name);
+  if (name.empty()) {
     SoundBeep();
     return false;
   }
-  PString address = FirstWordOfAddress(editor.address);
-  PString incoming = CutText(editor.incomingLogin);
+  PString address = FirstWordOfAddress(FieldText(editor.address, AddressReadMax));
+  PString incoming = CutText(FieldText(editor.incomingLogin));
   if (incoming.Length() > 0) {
     const AddressBookItem* holder = app.addressBook.FindItemByIncomingLogin(incoming.View());
     if (holder && holder->identifier != editor.identifier) {
@@ -129,16 +114,17 @@ bool SaveItemEditor(Application& app, ItemEditor& editor) {
 
   auto item = std::make_unique<AddressBookItem>();
   item->identifier = editor.identifier != 0 ? editor.identifier : app.addressBook.NewItemIdentifier();
-  item->key = editor.password.TakeKey();
-  item->name = CutText(editor.name);
+  item->key = editor.stored.TakeKey();
+  item->name = CutText(name);
   item->address = address;
-  item->outgoingLogin = CutText(editor.outgoingLogin);
+  item->outgoingLogin = CutText(FieldText(editor.outgoingLogin));
   item->incomingLogin = incoming;
-  item->comments = CutText(editor.comments);
+  item->comments = CutText(FieldText(editor.comments));
 
   app.addressBook.InsertItem(std::move(item));
   RemoveEditor(app, editor);
   RebuildConnectMenu(app);
+  RefreshAddressBookList(app);
   // A failed write is shown; the item stays saved in memory and goes out with the
   // next save.
   SaveSettings(app);
@@ -156,12 +142,12 @@ void DeleteEditedItem(Application& app, ItemEditor& editor) {
 void CloseItemEditor(Application& app, ItemEditor& editor) { RemoveEditor(app, editor); }
 
 ItemEditor* FindItemEditor(Application& app, const ViewNotice& notice) {
-  for (const std::unique_ptr<ItemEditor>& editor : app.windows.itemEditors) {
-    if (notice.window ? editor->window.get() == notice.window : editor.get() == notice.view) return editor.get();
-  }
+  if (!notice.window) return nullptr;
+  for (const WindowOwner<ItemEditor>& editor : app.windows.itemEditors)
+    if (editor.get() == notice.window) return editor.get();
   return nullptr;
 }
 
-void RebuildConnectMenu(Application& app) { app.windows.connectMenu = ConnectMenuLines(app.addressBook); }
+void RebuildConnectMenu(Application& app) { FillConnectPopup(app, ConnectMenuLines(app.addressBook)); }
 
 }  // namespace tandrel

@@ -1,82 +1,29 @@
 // What the address book's commands do: calling an item from the Connect popup, the
 // item editor (new, edit, save, delete, cancel), deleting from the list, the Connect
-// dialog filled in from an item, and the Connect popup's lines. The editor and the
-// Connect dialog are kept as records of their fields' contents; their windows show
-// and edit those records.
+// dialog filled in from an item, and the Connect popup's lines. The editors and the
+// Connect dialog are windows: without a screen none is opened.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
-#include "base/pstring.h"
-#include "net/login_key.h"
-#include "ui/window/window_life.h"
+#include "app/item_editor_window.h"
 
 namespace tandrel {
 
 struct Application;
 struct ViewNotice;
 
-// A password field that may hold the stored password instead of typed text: marked,
-// it shows nothing and stands for the kept key until the user types in it. Both the
-// typed text and the kept key are wiped when the field goes.
-struct PasswordFieldState {
-  PasswordFieldState() = default;
-  ~PasswordFieldState();
-  PasswordFieldState(const PasswordFieldState&) = delete;
-  PasswordFieldState& operator=(const PasswordFieldState&) = delete;
-
-  // Holds the key as the stored password (marked).
-  void KeepKey(const LoginKey& key);
-  // The user typed: the text replaces whatever was there, the mark and the kept key go.
-  void Type(std::string_view text);
-  bool Marked() const { return marked_; }
-  const std::string& Typed() const { return typed_; }
-
-  // The key the field stands for: the kept key while marked (which is then wiped),
-  // else the key derived from the typed text (the GuestKey for none).
-  LoginKey TakeKey();
-
- private:
-  void Wipe();
-
-  std::string typed_;
-  LoginKey kept_{};
-  bool marked_ = false;
-};
-
-// An open item editor: its fields' texts, the identifier of the item it edits (0 for
-// a new one) and its password field.
-struct ItemEditor {
-  WindowOwner<> window;  // the editor's window, once windows are made for it
-  PString title;
-  std::string name;
-  std::string address;
-  std::string outgoingLogin;
-  std::string incomingLogin;
-  std::string comments;
-  PasswordFieldState password;
-  uint32_t identifier = 0;
-};
-
-// The open Connect dialog's fields.
-struct ConnectDialogFields {
-  std::string address;
-  std::string login;
-  PasswordFieldState password;
-};
-
 // Command 3: calls the item at that position at once, or opens the Connect dialog
 // filled from it when it has no address. Nothing for a position without an item.
 void CallAddressBookEntry(Application& app, size_t position);
 
-// Command 19: a new, empty editor titled "New Address Book Item".
-ItemEditor& OpenNewItemEditor(Application& app);
+// Command 19: a new, empty editor titled "New Address Book Item", shown. Null (and
+// nothing opened) without a screen.
+ItemEditor* OpenNewItemEditor(Application& app);
 // Command 20: an editor of the item at the row, titled "Edit: " and its name, its
 // password field marked unless the item's key is the GuestKey. Null (and nothing
-// opened) for a row without an item.
+// opened) for a row without an item or without a screen.
 ItemEditor* OpenItemEditor(Application& app, size_t row);
 
 // Command 21: replaces any open Connect dialog by one filled from the item at the
@@ -97,11 +44,10 @@ void DeleteEditedItem(Application& app, ItemEditor& editor);
 // Command 41: closes the editor without saving.
 void CloseItemEditor(Application& app, ItemEditor& editor);
 
-// The editor a command of the editor window came from: the one whose window is the
-// notice's window, or, for editors without a window, the one the notice's view names.
+// The editor a command came from: the one whose window is the notice's window.
 ItemEditor* FindItemEditor(Application& app, const ViewNotice& notice);
 
-// Refills the Connect popup's lines (kept in the Application) from the address book.
+// Refills the main window's Connect popup from the address book.
 void RebuildConnectMenu(Application& app);
 
 }  // namespace tandrel

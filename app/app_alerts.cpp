@@ -1,12 +1,18 @@
 #include "app/app_alerts.h"
 
 #include <cstring>
+#include <string>
 
 #include "app/application.h"
+#include "app/command_line.h"
 #include "app/commands.h"
 #include "base/alert_presenter.h"
 #include "base/pstring.h"
+#include "ui/alert/alert.h"
+#include "ui/alert/alert_windows.h"
+#include "ui/platform/open_document.h"
 #include "ui/view/key_codes.h"
+#include "ui/window/platform_window.h"
 
 namespace tandrel {
 
@@ -66,14 +72,29 @@ void ShowUpnpOfferAlert() {
   PresentAlert(request);
 }
 
-void ShowAboutAlert(Application&) {
-  AlertRequest request = Request("About Tandrel", "Tandrel 0.1\rPeer-to-peer voice calls.", IconAbout, false);
+void ShowAboutAlert(Application& app) {
+  CloseAlert(app.windows.about);
+  app.windows.about = nullptr;
+  // The version is the build's, as --version prints it.
+  static const std::string text = std::string("Tandrel ") + ProgramVersion() + "\rPeer-to-peer voice calls.";
+  AlertRequest request = Request("About Tandrel", text.c_str(), IconAbout, false);
   SetButton(request, 0, "OK", CmdAboutOk);
   // Escape dismisses it too, although it has two buttons.
   request.buttons[0].key = KeyEscape;
   request.buttons[0].keyModifiers = 0x4000;  // the key is a key code
   SetButton(request, 1, "Go To Website", CmdAboutWebsite);
-  PresentAlert(request);
+  // Kept so that the next About replaces it; the alert windows are only there with a
+  // screen, the text presenter keeps nothing.
+  if (WindowLayerStarted())
+    app.windows.about = PresentAlertInWindow(request);
+  else
+    PresentAlert(request);
+}
+
+void OpenWebsite(Application& app) {
+  // The alert has closed itself by now.
+  app.windows.about = nullptr;
+  OpenDocument(TandrelWebsite, std::strlen(TandrelWebsite));
 }
 
 void ShowLanWarningAlert() {
@@ -107,5 +128,14 @@ void ShowUnknownFormatAlert() {
 }
 
 void ShowCannotPasteAlert() { ShowSimpleAlert("Cannot Paste", "There is no sound on the clipboard.", IconStop, true); }
+
+void ShowVolumeOverdriveAlert() {
+  ShowSimpleAlert("Loud Crunchy Rockers Mode",
+                  "WARNING:  This option allows you to increase the volume of a person up to 400%, but 400% is very high "
+                  "and could be very loud, so you must be careful that you do not damage your speakers by setting the "
+                  "volume too high.  Also, overdriving the volume (increasing above 100%) may cause crunchy "
+                  "distortions.  Use at your own risk!",
+                  IconCaution, true);
+}
 
 }  // namespace tandrel

@@ -10,8 +10,14 @@ struct Application;
 void ShowAddressInUseAlert();
 // "Configure UPnP Router?": answered by commands 230 and 231.
 void ShowUpnpOfferAlert();
-// "About Tandrel": answered by commands 37 and 38.
+// "About Tandrel": answered by commands 37 and 38. One that is still open is closed
+// first.
 void ShowAboutAlert(Application& app);
+// Command 38: the About alert closes itself; this opens the program's web site.
+void OpenWebsite(Application& app);
+
+// The program's own web site.
+inline constexpr const char* TandrelWebsite = "https://tandrel.org/";
 // "Connect to LAN-only address?": answered by commands 250 and 251.
 void ShowLanWarningAlert();
 // No journal line has arrived yet.
@@ -24,5 +30,7 @@ void ShowDuplicateLoginAlert();
 void ShowUnknownFormatAlert();
 // "Cannot Paste": no sound on the clipboard.
 void ShowCannotPasteAlert();
+// "Loud Crunchy Rockers Mode": the volume overdrive was switched on.
+void ShowVolumeOverdriveAlert();
 
 }  // namespace tandrel

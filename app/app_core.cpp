@@ -3,9 +3,16 @@
 #include "app/address_book_commands.h"
 #include "app/app_alerts.h"
 #include "app/call.h"
+#include "app/call_window.h"
+#include "app/main_window.h"
+#include "app/window_places.h"
 #include "app/chat.h"
+#include "app/name_dialog.h"
+#include "app/settings_window.h"
+#include "app/command_line.h"
 #include "app/settings_store.h"
 #include "app/sound_sending.h"
+#include "app/sound_file_command.h"
 #include "app/commands.h"
 #include "app/port_mapping.h"
 #include "app/voice_path.h"
@@ -24,6 +31,7 @@
 #include "ui/look/appearance_look.h"
 #include "ui/platform/clipboard.h"
 #include "ui/platform/sdl/real_screen.h"
+#include "ui/services/interface_services.h"
 #include "ui/window/window_tray.h"
 
 namespace tandrel {
@@ -70,24 +78,50 @@ void AppCreate(Application& app) {
   // Before any window and before the settings, whose appearance choice may replace it.
   InstallAppearanceLook();
   app.engine.connectionCounter = Random32();
+  // The main window, with its device popups filled (none without a screen).
+  CreateMainWindow(app);
   RemoveStaleSaves();
+  // Hidden until asked for; the address book's list is the book loaded next.
+  CreateAddressBookWindow(app);
+  CreateChatWindow(app);
   LoadSettings(app);
-  RebuildConnectMenu(app);
+  RestoreWindowPlaces(app);
+  RefreshAddressBookList(app);
   // The defaults are the record's own; loading the settings may change any of them.
   if (app.settings.name.Length() == 0) app.settings.name = PString::From("unnamed");
+  SelectMainWindowSettings(app);
+  RebuildConnectMenu(app);
 }
 
 void AppStart(Application& app) {
+  // In every window, also while a text field has the focus; without a screen no key
+  // or window notice can come.
+  if (WindowLayerStarted()) {
+    SetAppShortcuts({std::begin(GlobalShortcuts), std::end(GlobalShortcuts)});
+    Application* handled = &app;
+    SetAppCommandHandler([handled](const ViewNotice& notice) { HandleCommand(*handled, notice); });
+  }
+  const bool named = app.settings.name.View() != "unnamed";
+  // Posted, so it runs once the windows of the start are up; with no tray on the
+  // desktop they stay shown. A program still to be named keeps its name dialog up.
+  if (app.settings.shid && named) PlatformRequestTray(true);
+  // The first window: the name dialog while the user has no name of their own.
+  if (named) {
+    ShowMainWindow(app);
+  } else {
+    ShowNameDialog(app);
+  }
   try {
     StartListening(app, static_cast<uint16_t>(app.settings.port));
   } catch (const SError& error) {
     // Another program holding the port is no reason not to run: calls can still go out.
-    if (error.code != ErrNetAddressInUse) throw;
+    if (error.code != ErrNetAddressInUse) {
+      // The start has failed: only its message is left on the screen.
+      HideMainWindow(app);
+      throw;
+    }
     ShowAddressInUseAlert();
   }
-  // Posted, so it runs once the windows of the start are up; with no tray on the
-  // desktop they stay shown. A program still to be named keeps its name dialog up.
-  if (app.settings.shid && app.settings.name.View() != "unnamed") PlatformRequestTray(true);
   if (app.settings.upnp) {
     StartPortMapping(app);
   } else if (!app.settings.upnpOfferAnswered) {
@@ -115,6 +149,20 @@ void HandleCommand(Application& app, const ViewNotice& notice) {
     case CmdCallDisconnect:
       if (NoticeRow(notice.argument, &row) && row < app.engine.calls.size())
         CloseCall(app, app.engine.calls[row].get());
+      break;
+    case CmdOpenCallWindow:
+    case CmdCallGetInfo:
+      if (NoticeRow(notice.argument, &row) && row < app.engine.calls.size())
+        OpenCallWindow(app, *app.engine.calls[row]);
+      break;
+    case CmdCloseCallWindow:
+      if (Call* call = CallOfNotice(app, notice)) CloseCallWindow(*call);
+      break;
+    case CmdCallWindowDisconnect:
+      if (Call* call = CallOfNotice(app, notice)) CloseCall(app, call);
+      break;
+    case CmdCallVolume:
+      if (Call* call = CallOfNotice(app, notice)) TakeCallVolume(*call);
       break;
     case CmdStartRecording:
       StartCapture(app);
@@ -166,14 +214,22 @@ void HandleCommand(Application& app, const ViewNotice& notice) {
       CopyAddressToClipboard(app);
       break;
     case CmdSendClipboard:
-      SendClipboardSound(app, SoundFromClipboard(nullptr));
+      SendClipboardSound(app);
       break;
     case CmdStopSending:
       StopSending(app);
       break;
+    case CmdSendSoundFile:
+      ChooseSoundFile(app);
+      break;
+    case CmdSendChosenFile:
+      SendChosenSoundFile(app);
+      break;
     case CmdSendChat:
+      // The input field also reports its first change under its command.
+      if (notice.kind == NoticeValueChanged) break;
       // Return with Alt held sends the line as an action.
-      SendChat(app, notice.kind == NoticeAltAction);
+      SendChat(app, notice.kind == NoticeAltAction || (notice.modifiers & ModAlt));
       break;
     case CmdClearChatInput:
       ClearChatInput(app);
@@ -183,6 +239,38 @@ void HandleCommand(Application& app, const ViewNotice& notice) {
       break;
     case CmdAbout:
       ShowAboutAlert(app);
+      break;
+    // The Connect dialog, the address book, chat, the UPnP journal and About.
+    case CmdConnectTo:
+      OpenConnectDialog(app);
+      break;
+    case CmdConnectDialogConnect:
+      ConnectFromDialog(app);
+      break;
+    case CmdConnectDialogCancel:
+      CloseConnectDialog(app);
+      break;
+    case CmdShowAddressBook:
+      ShowAddressBookWindow(app);
+      break;
+    case CmdHideAddressBook:
+      HideAddressBookWindow(app);
+      break;
+    case CmdShowChat:
+      ShowChatWindow(app);
+      break;
+    case CmdHideChat:
+      HideChatWindow(app);
+      break;
+    case CmdHideUpnpJournal:
+      HideJournalWindow(app);
+      break;
+    case CmdAboutOk:
+      // The alert has closed itself.
+      app.windows.about = nullptr;
+      break;
+    case CmdAboutWebsite:
+      OpenWebsite(app);
       break;
     case CmdExit:
       RequestQuit(app);
@@ -202,13 +290,37 @@ void HandleCommand(Application& app, const ViewNotice& notice) {
     case CmdLanWarningDontShow:
       app.settings.noLanWarning = true;
       break;
+    // The settings window and the name dialog.
+    case CmdSettings:
+      OpenSettingsWindow(app);
+      break;
+    case CmdSaveSettings:
+      SaveSettingsWindow(app);
+      break;
+    case CmdCancelSettings:
+      CancelSettingsWindow(app);
+      break;
+    case CmdPlayRingSound:
+      if (notice.argument >= 0) PlayRingChoice(static_cast<uint32_t>(notice.argument));
+      break;
+    case CmdChooseAppearance:
+      if (notice.argument >= 0) ChooseSettingsAppearance(app, static_cast<uint32_t>(notice.argument));
+      break;
+    case CmdVolumeOverdrive:
+      WarnVolumeOverdrive(notice.argument2 != 0);
+      break;
+    case CmdAcceptName:
+      AcceptName(app);
+      break;
     default:
       // Every other number is ignored.
       break;
   }
 }
 
-int ProgramMain() {
+int ProgramMain(int argc, char** argv) {
+  // Before anything starts: an answer to --help needs no screen, sound or socket.
+  if (std::optional<int> status = HandleCommandLine(argc, argv, stdout, stderr)) return *status;
   // Before any other thread exists, so that every thread leaves the signals to the watcher.
   WatchQuitSignals(QuitOnSignal);
   RaiseDescriptorLimit();
@@ -220,6 +332,9 @@ int ProgramMain() {
   // The screen when there is one: windows, the clipboard and the push-to-talk key
   // state need it; without one the program runs headless.
   RealScreenStart();
+  // Menus, the clipboard and the document opener of the interface's views; AppStart
+  // installs the one handler of the windows' commands.
+  InstallInterfaceServices();
   // Every message becomes an alert window while a screen is up, and text on
   // standard error where none could be opened.
   InstallAlertWindows();

@@ -6,8 +6,9 @@
 
 namespace tandrel {
 
-// The process entry: start-up, the message loop, then the end of the process.
-int ProgramMain();
+// The process entry: the command line (--help and --version answer and return),
+// start-up, the message loop, then the end of the process.
+int ProgramMain(int argc, char** argv);
 
 // Builds what the program needs before it is shown: the defaults, the connection
 // counter, the settings.

@@ -9,7 +9,17 @@
 #include <vector>
 
 #include "app/address_book_commands.h"
+#include "app/main_window.h"
+#include "ui/chooser/file_chooser.h"
 #include "ui/window/window_life.h"
+// The Connect dialog, the address book, the item editors, chat, the UPnP journal and
+// the sending window.
+#include "app/address_book_window.h"
+#include "app/chat_window.h"
+#include "app/connect_window.h"
+#include "app/item_editor_window.h"
+#include "app/journal_window.h"
+#include "app/sending_window.h"
 
 namespace tandrel {
 
@@ -24,36 +34,25 @@ struct AppWindows {
 
   // The windows, each owned here (a call's own window is the call's); none is made
   // before the window layer is up.
-  WindowOwner<> main;
-  WindowOwner<> settings;
-  WindowOwner<> addressBook;
-  WindowOwner<> connectDialog;
-  WindowOwner<> chat;
-  WindowOwner<> journal;
-  WindowOwner<> sending;
-  WindowOwner<> fileChooser;
-  // Borrowed: an alert closes itself when answered, and the appearance layer owns the
-  // chosen appearance.
-  Alert* about = nullptr;
+  WindowOwner<MainWindow> main;
+  WindowOwner<> settings;    // the settings window (SettingsWindow) while open
+  WindowOwner<> nameDialog;  // the name dialog (NameDialog), up at start-up until a name is given
+  // The file chooser of "Send Sound File...", while it is open.
+  FileChooserOwner fileChooser;
+  // Borrowed: the appearance layer owns the chosen appearance.
   Appearance* appearance = nullptr;
 
-  // What the windows show. The UPnP journal's text, every line the port mapper has
-  // written (each ends in a carriage return); the chat window's transcript and input
-  // field.
-  std::string journalText;
-  std::string chatTranscript;
-  std::string chatInput;
-  // The main window: the status light (1, 2 or 4), whether "Start Recording" or "Stop
-  // Recording" holds their shared place, the space bar's tap-or-hold state and the
-  // Connect popup's lines.
-  uint8_t statusLight = 1;
-  bool startRecordingShown = true;
-  bool spaceHeld = false;
-  uint32_t spaceDownTime = 0;
-  std::vector<ConnectMenuLine> connectMenu;
-  // The open item editors and the open Connect dialog's fields.
-  std::vector<std::unique_ptr<ItemEditor>> itemEditors;
-  std::unique_ptr<ConnectDialogFields> connectDialogFields;
+  // The Connect dialog, the address book window (made hidden at start-up) and the
+  // open item editors, the chat window (made hidden at start-up), the UPnP journal
+  // (made hidden with its first line), the sending window (while a sound is sent),
+  // and the About alert, which closes itself when answered (borrowed).
+  WindowOwner<ConnectDialog> connectDialog;
+  WindowOwner<AddressBookWindow> addressBook;
+  std::vector<WindowOwner<ItemEditor>> itemEditors;
+  WindowOwner<ChatWindow> chat;
+  WindowOwner<JournalWindow> journal;
+  WindowOwner<SendingWindow> sending;
+  Alert* about = nullptr;
 };
 
 }  // namespace tandrel

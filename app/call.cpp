@@ -9,6 +9,7 @@
 #include "app/app_alerts.h"
 #include "app/application.h"
 #include "app/call_messages.h"
+#include "app/main_window.h"
 #include "app/voice_path.h"
 #include "app/chat.h"
 #include "base/char_class.h"
@@ -61,7 +62,10 @@ class CallEvents final : public CallLinkEvents {
     SendAudioFormat(app_, call_);
     AutoRecordCheck(app_);
   }
-  void LinkUserName(std::string_view name) override { SetCallName(call_.name, name); }
+  void LinkUserName(std::string_view name) override {
+    SetCallName(call_.name, name);
+    RepaintCallRow(app_, call_);
+  }
   void LinkAudioFormat(std::span<const uint8_t> payload) override { ReceiveAudioFormat(app_, call_, payload); }
   void LinkSoundPacket(std::span<const uint8_t> payload) override { ReceiveSoundPacket(app_, call_, payload); }
   void LinkChat(std::span<const uint8_t> payload) override { ReceiveChat(app_, call_, payload); }
@@ -124,6 +128,7 @@ Call* PlaceCall(Application& app, std::string_view display, std::string_view add
   StartHandshakeTimer(*call);
 
   app.engine.calls.push_back(std::move(call));
+  CallsListChanged(app);
   return app.engine.calls.back().get();
 }
 
@@ -143,6 +148,7 @@ void AcceptCalls(void* context, AsyncSocket* listener, SocketEvent event) {
     SetCallName(call->name, CallLinkAddressText(*call, text));
     StartHandshakeTimer(*call);
     app.engine.calls.push_back(std::move(call));
+    CallsListChanged(app);
   }
 }
 
@@ -171,8 +177,10 @@ void CloseCall(Application& app, Call* call) {
   auto found = std::find_if(app.engine.calls.begin(), app.engine.calls.end(),
                             [call](const std::unique_ptr<Call>& entry) { return entry.get() == call; });
   if (found == app.engine.calls.end()) return;
+  const size_t row = static_cast<size_t>(found - app.engine.calls.begin());
   std::unique_ptr<Call> closing = std::move(*found);
   app.engine.calls.erase(found);
+  CallRemovedFromList(app, row);
   closing.reset();
   AutoRecordCheck(app);
 }

@@ -16,6 +16,7 @@
 #include "net/login_key.h"
 #include "net/txp_connection.h"
 #include "sound/sound_output.h"
+#include "ui/window/deferred_window.h"
 #include "ui/window/window_life.h"
 
 namespace tandrel {
@@ -32,7 +33,9 @@ struct Call : CallLink {
 
   Application* app;
   OwnedOutput output;  // opened by the peer's audio format
-  WindowOwner<> callWindow;  // goes before the output and the link
+  // Goes before the output and the link; may go from inside one of its own events
+  // (its Disconnect button).
+  DeferredWindowOwner<> callWindow;
   OwnedTimer handshakeTimer;  // ends the call if it is not ready in time; goes first
   uint32_t peerRate = 0;
   uint32_t prefill = 0;

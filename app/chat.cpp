@@ -9,6 +9,7 @@
 #include "app/application.h"
 #include "app/call.h"
 #include "app/call_messages.h"
+#include "app/chat_window.h"
 #include "base/error.h"
 #include "sound/builtin_sounds.h"
 #include "sound/sound_play_image.h"
@@ -72,13 +73,16 @@ size_t BuildChatEntry(std::string_view senderName, std::string_view text, uint16
 
 void ShowChatLine(Application& app, std::string_view senderName, std::string_view text, uint16_t flags) {
   std::vector<char> entry(ChatEntryCapacity);
-  size_t used = BuildChatEntry(senderName, text, flags, app.windows.chatTranscript.empty(), entry.data());
-  app.windows.chatTranscript.append(entry.data(), used);
+  // A line may come in before anything made the window (or with no screen at all).
+  CreateChatWindow(app);
+  size_t used = BuildChatEntry(senderName, text, flags, ChatTranscriptEmpty(app), entry.data());
+  AppendChatTranscript(app, std::string_view(entry.data(), used));
   PlayChatSound();
 }
 
 void SendChat(Application& app, bool action) {
-  std::string_view text = app.windows.chatInput;
+  const std::string input = ChatInputText(app);
+  std::string_view text = input;
   if (StartsWithActionPrefix(text)) {
     action = true;
     text.remove_prefix(4);
@@ -89,7 +93,7 @@ void SendChat(Application& app, bool action) {
   std::vector<uint8_t> payload = BuildChat(text, action);
   BroadcastMessage(app, ChatMessage, payload);
   ShowChatLine(app, app.settings.name.View(), text, action ? ChatFlagAction : 0);
-  app.windows.chatInput.clear();
+  SetChatInputText(app, "");
 }
 
 void ReceiveChat(Application& app, Call& call, std::span<const uint8_t> payload) {
@@ -98,8 +102,8 @@ void ReceiveChat(Application& app, Call& call, std::span<const uint8_t> payload)
   ShowChatLine(app, call.name.View(), line->text, line->action ? ChatFlagAction : 0);
 }
 
-void ClearChatInput(Application& app) { app.windows.chatInput.clear(); }
+void ClearChatInput(Application& app) { SetChatInputText(app, ""); }
 
-void ClearChatTranscript(Application& app) { app.windows.chatTranscript.clear(); }
+void ClearChatTranscript(Application& app) { ClearChatTranscriptView(app); }
 
 }  // namespace tandrel

@@ -1,3 +1,3 @@
 #include "app/app_core.h"
 
-int main() { return tandrel::ProgramMain(); }
+int main(int argc, char** argv) { return tandrel::ProgramMain(argc, argv); }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/app_alerts.h"
+#include "app/journal_window.h"
 #include "net/async_socket.h"
 #include "net/net_address.h"
 #include "net/port_mapper.h"
@@ -44,17 +45,10 @@ void StartPortMapping(Application& app) {
   PortMapperStart(mapper, &request);
 }
 
-void AppendJournalLine(Application& app, std::string_view text) { app.windows.journalText.append(text); }
+void AppendJournalLine(Application& app, std::string_view text) { AppendJournalText(app, text); }
 
-void ShowUpnpJournal(Application& app, FILE* output) {
-  if (app.windows.journalText.empty()) {
-    ShowJournalEmptyAlert();
-    return;
-  }
-  std::string shown = "UPnP journal:\n";
-  for (char ch : app.windows.journalText) shown.push_back(ch == '\r' ? '\n' : ch);
-  std::fwrite(shown.data(), 1, shown.size(), output);
-  std::fflush(output);
+void ShowUpnpJournal(Application& app) {
+  if (!ShowJournalWindow(app)) ShowJournalEmptyAlert();
 }
 
 }  // namespace tandrel

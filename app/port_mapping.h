@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
+#include <string_view>
 
 #include "app/application.h"
 
@@ -19,11 +19,12 @@ inline constexpr const char* JournalNotListening = "Not accepting incoming calls
 // no expiry. Errors of the mapper's start go to the caller.
 void StartPortMapping(Application& app);
 
-// The mapper's journal callback: appends the line to the journal.
+// The mapper's journal callback: appends the line to the journal window (made
+// hidden with the first line). Without a screen the lines go nowhere.
 void AppendJournalLine(Application& app, std::string_view text);
 
 // Command 232: the alert "UPnP journal is empty." while no line has arrived, else the
-// journal, written to the output one line at a time until its window exists.
-void ShowUpnpJournal(Application& app, FILE* output = stderr);
+// journal window in front.
+void ShowUpnpJournal(Application& app);
 
 }  // namespace tandrel

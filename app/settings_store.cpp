@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/settings_file.h"
+#include "app/window_places.h"
 #include "base/disk_path.h"
 #include "base/error.h"
 #include "base/file_info.h"
@@ -92,6 +93,7 @@ void FindSaveTarget(SaveTarget& target) {
 }  // namespace
 
 void SaveSettings(Application& app) {
+  StoreWindowPlaces(app);
   std::vector<uint8_t> bytes = BuildSettingsFile(app, SaveAppearanceChoice());
   SaveTarget target;
   FindSaveTarget(target);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/app_alerts.h"
+#include "app/sending_window.h"
 #include "app/voice_path.h"
 #include "base/alert_presenter.h"
 #include "base/byte_order.h"
@@ -16,6 +17,8 @@
 #include "sound/sound_devices.h"
 #include "sound/sound_format.h"
 #include "sound/sound_output.h"
+#include "ui/chooser/file_chooser.h"
+#include "ui/platform/clipboard.h"
 
 namespace tandrel {
 
@@ -41,6 +44,7 @@ void StartSend(Application& app, uint32_t channels, uint32_t bits, const PString
   sending.soundName = name;
   sending.sizeText = size;
   try {
+    OpenSendingWindow(app, name, size);
     sending.output.reset(
         SoundOpenOutput(FeedSoundCallback, &app, app.settings.outputDevice, channels, sending.rate, bits, 0, 0));
     FeedSound(app);
@@ -53,6 +57,7 @@ void StartSend(Application& app, uint32_t channels, uint32_t bits, const PString
     throw;
   }
   sending.windowShown = true;
+  ShowSendingWindow(app);
 }
 
 }  // namespace
@@ -65,9 +70,13 @@ uint32_t SoundSendChunkSize(uint32_t channels, uint32_t rate, uint32_t bits) {
 }
 
 bool RaiseSendingOrChooser(Application& app) {
-  // Bringing either window to the front is the window layer's; here it only keeps
-  // a second sound from starting.
-  return IsSendingSound(app) || app.windows.fileChooser != nullptr;
+  if (IsSendingSound(app)) {
+    RaiseSendingWindow(app);
+    return true;
+  }
+  if (!app.windows.fileChooser) return false;
+  BringFileChooserToFront(app.windows.fileChooser.get());
+  return true;
 }
 
 SoundFileLayout ReadSoundFileLayout(FileItem* file) {
@@ -150,6 +159,11 @@ void SendClipboardSound(Application& app, SoundImage image) {
   }
 }
 
+void SendClipboardSound(Application& app) {
+  if (RaiseSendingOrChooser(app)) return;
+  SendClipboardSound(app, SoundFromClipboard(nullptr));
+}
+
 SoundBuffer ReadSoundChunk(FileItem* file, uint32_t position, size_t count, uint32_t encoding) {
   SoundBuffer block;
   block.data = FileRead(file, position, &count, 0);
@@ -192,6 +206,7 @@ void FeedSound(Application& app) {
   // have it already.
   SoundQueue(sending.output.get(), std::move(block));
   sending.position += static_cast<uint32_t>(count);
+  SetSendingProgress(app, sending.position, sending.end);
 }
 
 void FeedSoundCallback(void* context, SoundOutput* output, uint32_t event) {
@@ -202,6 +217,7 @@ void FeedSoundCallback(void* context, SoundOutput* output, uint32_t event) {
 
 void StopSending(Application& app) {
   SoundSendingState& sending = app.engine.sending;
+  CloseSendingWindow(app);
   sending.output.reset();
   sending.file.reset();
   sending.clipboardCopy.reset();

@@ -65,6 +65,11 @@ void SendChosenFile(Application& app, OwnedFile file, const PString& name);
 // raises ErrDataCorrupt, an unsupported one ErrDataFormat; the image is freed and
 // everything opened closed.
 void SendClipboardSound(Application& app, SoundImage image);
+// Command 27 itself: while a sound is sent or the chooser is open it only raises that
+// window, before the clipboard is asked (a large sound is not fetched for nothing, and
+// a bad one is no error then); otherwise the clipboard's sound (SoundFromClipboard) is
+// sent as above, and the clipboard's own errors (ErrLimitExceeded, the reader's) are raised.
+void SendClipboardSound(Application& app);
 
 // The next chunk of a sound file being sent: at most count bytes read at position and
 // made canonical from encoding. An empty buffer when nothing is there any more (the

@@ -8,6 +8,9 @@
 #include "app/application.h"
 #include "app/call.h"
 #include "app/call_messages.h"
+#include "app/call_window.h"
+#include "app/main_window.h"
+#include "base/clock.h"
 #include "base/error.h"
 #include "base/pstring.h"
 #include "net/async_socket.h"
@@ -29,9 +32,6 @@ constexpr uint32_t PrefillMinMs = 35;
 constexpr uint32_t PrefillMaxMs = 500;
 
 constexpr uint32_t RoundUp32(uint32_t bytes) { return (bytes + 31) & ~uint32_t{31}; }
-
-// The main window's light shows the field, and redraws only when it changes.
-void SetStatusLight(Application& app, uint8_t state) { app.windows.statusLight = state; }
 
 // The output of a call only plays what it is given; its notices need no answer.
 void IgnoreOutputNotice(void*, SoundOutput*, uint32_t) {}
@@ -89,13 +89,6 @@ void RestartAndAnnounce(Application& app) {
   BroadcastAudioFormat(app);
 }
 
-void ToggleRecording(Application& app) {
-  if (app.windows.startRecordingShown)
-    StartCapture(app);
-  else
-    StopCapture(app);
-}
-
 }  // namespace
 
 CaptureLayout CaptureLayoutFor(uint32_t rate, uint32_t latency, bool r44d) {
@@ -141,13 +134,13 @@ void StartCapture(Application& app) {
   OwnedInput input(SoundOpenInput(CaptureBlockReady, &app, source, layout.blockBytes, 1, layout.captureRate, 16, 0));
   SoundStartInput(input.get());
   app.engine.capture = std::move(input);
-  app.windows.startRecordingShown = false;
+  ShowRecordingButtons(app, true);
   SetStatusLight(app, StatusLightQuiet);
 }
 
 void StopCapture(Application& app) {
   app.engine.capture.reset();
-  app.windows.startRecordingShown = true;
+  ShowRecordingButtons(app, false);
   SetStatusLight(app, StatusLightOff);
 }
 
@@ -204,7 +197,10 @@ void SendSoundPacket(Application& app, const uint8_t* packet, size_t length) {
   for (const std::unique_ptr<Call>& entry : app.engine.calls) {
     Call& call = *entry;
     // A call that misses the packet leaves it to the others.
-    if (CallIsReady(call) && CallLinkSendSound(call, std::span(packet, length))) call.sent += length;
+    if (CallIsReady(call) && CallLinkSendSound(call, std::span(packet, length))) {
+      call.sent += length;
+      RefreshCallStatistics(call, TickCount());
+    }
   }
 }
 
@@ -229,8 +225,12 @@ void ReceiveAudioFormat(Application& app, Call& call, std::span<const uint8_t> p
   call.prefill = PrefillBytes(format->rate, format->latency);
   if (format->rate != call.peerRate) {
     call.peerRate = format->rate;
+    // Shown first: a rate the call cannot play still is the rate the peer sends.
+    RefreshCallFormat(call);
     ChangeCallRate(app, call);
+    return;
   }
+  RefreshCallFormat(call);
 }
 
 void ReceiveSoundPacket(Application& app, Call& call, std::span<const uint8_t> packet) {
@@ -238,6 +238,7 @@ void ReceiveSoundPacket(Application& app, Call& call, std::span<const uint8_t> p
   const size_t length = packet.size();
   if (!call.output || length == 0) return;
   call.received += length;
+  RefreshCallStatistics(call, TickCount());
   ErrorCode result = QueuePacket(call, payload, length);
   if (result == ErrSoundOutput) {
     // The device has gone (unplugged, sound server ended) and every further block
@@ -300,19 +301,6 @@ void SetOutputDevice(Application& app, uint32_t device) {
 void SetCallVolume(Call& call, uint16_t volume) {
   if (!call.output) return;
   SoundSetVolume(call.output.get(), &volume, 1);
-}
-
-void RecordingKeyDown(Application& app, bool repeat, uint32_t time) {
-  if (repeat) return;
-  app.windows.spaceHeld = true;
-  app.windows.spaceDownTime = time;
-  ToggleRecording(app);
-}
-
-void RecordingKeyUp(Application& app, uint32_t time) {
-  if (!app.windows.spaceHeld) return;
-  app.windows.spaceHeld = false;
-  if (time - app.windows.spaceDownTime > SpaceHoldMs) ToggleRecording(app);
 }
 
 }  // namespace tandrel

@@ -104,10 +104,4 @@ void SetOutputDevice(Application& app, uint32_t device);
 // Command 18: the call's playback volume (0x1000 = 100 %); nothing without an output.
 void SetCallVolume(Call& call, uint16_t volume);
 
-// The space bar in the main window: a tap toggles recording, a hold longer than
-// SpaceHoldMs records only while it is held. Times are ms ticks.
-void RecordingKeyDown(Application& app, bool repeat, uint32_t time);
-void RecordingKeyUp(Application& app, uint32_t time);
-
-
 }  // namespace tandrel

@@ -14,6 +14,7 @@ packages=(
   clang libclang-rt-14-dev
   libfreetype-dev fonts-dejavu-core fonts-liberation2 xfonts-base xfonts-terminus
   libpng-dev tango-icon-theme
+  desktop-file-utils librsvg2-bin
 )
 
 missing=()

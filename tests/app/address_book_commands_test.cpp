@@ -14,12 +14,18 @@
 #include "app/call.h"
 #include "app/commands.h"
 #include "app/settings_file.h"
+#include "app/main_window.h"
+#include "tests/app/app_screen.h"
 #include "tests/support/alert_capture.h"
+#include "ui/text/password_field.h"
+#include "ui/text/text_field.h"
+#include "ui/view/key_codes.h"
 
 namespace tandrel {
 namespace {
 
 using testing::AlertCapture;
+using testing::TypePassword;
 
 LoginKey KeyOf(const std::string& password) {
   LoginKey key{};
@@ -49,11 +55,11 @@ class AddressBookCommandsTest : public ::testing::Test {
 
   // Fills a new editor and saves it.
   bool SaveNew(const std::string& name, const std::string& incoming = "", const std::string& password = "") {
-    ItemEditor& editor = OpenNewItemEditor(app);
-    editor.name = name;
-    editor.incomingLogin = incoming;
-    if (!password.empty()) editor.password.Type(password);
-    return SaveItemEditor(app, editor);
+    ItemEditor* editor = OpenNewItemEditor(app);
+    SetFieldText(editor->name, name);
+    SetFieldText(editor->incomingLogin, incoming);
+    TypePassword(editor->password, password);
+    return SaveItemEditor(app, *editor);
   }
 
   std::vector<std::string> Names() const {
@@ -68,37 +74,49 @@ class AddressBookCommandsTest : public ::testing::Test {
     return SIZE_MAX;
   }
 
+  // The Connect popup's lines as the main window holds them.
+  ControlMenu& Popup() { return TheMainWindow(app)->connect->Menu(); }
+  const ControlMenuItem& Line(size_t index) { return Popup().Item(index); }
+
+  testing::AppScreen screen;
   Application app;
+  // The main window holds the Connect popup.
+  const bool mainWindowMade = (CreateMainWindow(app), true);
   std::error_code ignored;
 };
 
-TEST(PasswordField, KeptKeyServesOnceAndTypingReplacesIt) {
-  PasswordFieldState field;
+TEST_F(AddressBookCommandsTest, AStoredPasswordServesOnceAndTypingReplacesIt) {
+  ItemEditor* editor = OpenNewItemEditor(app);
+  StoredPassword& field = editor->stored;
   LoginKey stored = KeyOf("secret");
   field.KeepKey(stored);
   EXPECT_TRUE(field.Marked());
+  // The field only shows that a password is stored: it holds nothing of it.
+  EXPECT_TRUE(editor->password->ShowsStored());
+  EXPECT_EQ(editor->password->Length(), 0u);
   EXPECT_EQ(field.TakeKey(), stored);
   // Once used, the kept key is gone: the empty field now stands for the guest key.
   EXPECT_FALSE(field.Marked());
+  EXPECT_FALSE(editor->password->ShowsStored());
   EXPECT_EQ(field.TakeKey(), GuestKey);
 
   field.KeepKey(stored);
-  field.Type("other");
+  TypePassword(editor->password, "other");
   EXPECT_FALSE(field.Marked());
   EXPECT_EQ(field.TakeKey(), KeyOf("other"));
 }
 
 TEST_F(AddressBookCommandsTest, SavedItemTakesTheFirstWordOfItsAddressAndCutTexts) {
-  ItemEditor& editor = OpenNewItemEditor(app);
-  EXPECT_EQ(editor.title.View(), "New Address Book Item");
-  EXPECT_EQ(editor.identifier, 0u);
-  editor.name = std::string(300, 'n');
-  editor.address = "  host.example:10300 and more";
-  editor.outgoingLogin = "me";
-  editor.incomingLogin = "you";
-  editor.comments = std::string(400, 'c');
-  editor.password.Type("secret");
-  ASSERT_TRUE(SaveItemEditor(app, editor));
+  ItemEditor* editor = OpenNewItemEditor(app);
+  EXPECT_EQ(editor->platform->title, "New Address Book Item");
+  EXPECT_EQ(editor->identifier, 0u);
+  SetFieldText(editor->name, std::string(300, 'n'));
+  SetFieldText(editor->address, "  host.example:10300 and more");
+  SetFieldText(editor->outgoingLogin, "me");
+  SetFieldText(editor->incomingLogin, "you");
+  SetFieldText(editor->comments, std::string(400, 'c'));
+  TypePassword(editor->password, "secret");
+  ASSERT_TRUE(SaveItemEditor(app, *editor));
   EXPECT_TRUE(app.windows.itemEditors.empty());
 
   ASSERT_EQ(app.addressBook.Count(), 1u);
@@ -111,9 +129,9 @@ TEST_F(AddressBookCommandsTest, SavedItemTakesTheFirstWordOfItsAddressAndCutText
   EXPECT_EQ(item.identifier, 1u);
   EXPECT_EQ(item.key, KeyOf("secret"));
   // The Connect popup lists it, and the settings file holds it.
-  ASSERT_EQ(app.windows.connectMenu.size(), 4u);
-  EXPECT_EQ(app.windows.connectMenu[3].text.View(), std::string(255, 'n'));
-  EXPECT_EQ(app.windows.connectMenu[3].command, CmdCallAddressBookEntry);
+  ASSERT_EQ(Popup().ItemCount(), 4u);
+  EXPECT_EQ(Line(3).text, std::string(255, 'n'));
+  EXPECT_EQ(Line(3).command, CmdCallAddressBookEntry);
   std::ifstream file(SettingsFolder() / "Tandrel.stg", std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   Application loaded;
@@ -123,9 +141,9 @@ TEST_F(AddressBookCommandsTest, SavedItemTakesTheFirstWordOfItsAddressAndCutText
 }
 
 TEST_F(AddressBookCommandsTest, AnEmptyNameKeepsTheEditorOpen) {
-  ItemEditor& editor = OpenNewItemEditor(app);
-  editor.address = "somewhere";
-  EXPECT_FALSE(SaveItemEditor(app, editor));
+  ItemEditor* editor = OpenNewItemEditor(app);
+  SetFieldText(editor->address, "somewhere");
+  EXPECT_FALSE(SaveItemEditor(app, *editor));
   EXPECT_EQ(app.windows.itemEditors.size(), 1u);
   EXPECT_EQ(app.addressBook.Count(), 0u);
   EXPECT_FALSE(std::filesystem::exists(SettingsFolder() / "Tandrel.stg"));
@@ -143,22 +161,22 @@ TEST_F(AddressBookCommandsTest, IncomingLoginsAreUniqueIgnoringCase) {
   EXPECT_EQ(alerts.shown()[0].buttons, std::vector<std::string>{"OK"});
   // The editor stays open with what was typed; nothing changed.
   ASSERT_EQ(app.windows.itemEditors.size(), 1u);
-  EXPECT_EQ(app.windows.itemEditors[0]->incomingLogin, "Carol");
+  EXPECT_EQ(FieldText(app.windows.itemEditors[0]->incomingLogin), "Carol");
   EXPECT_EQ(app.addressBook.Count(), 1u);
 
   // The item itself may take its own login in other letters.
   ItemEditor* edit = OpenItemEditor(app, RowOf("Carol"));
   ASSERT_NE(edit, nullptr);
-  edit->incomingLogin = "CAROL";
+  SetFieldText(edit->incomingLogin, "CAROL");
   EXPECT_TRUE(SaveItemEditor(app, *edit));
   EXPECT_EQ(app.addressBook.At(0)->incomingLogin.View(), "CAROL");
   // Outgoing logins and addresses may be shared.
   Add("Dora", 2, "", "same.example", "shared");
-  ItemEditor& twin = OpenNewItemEditor(app);
-  twin.name = "Dora's twin";
-  twin.address = "same.example";
-  twin.outgoingLogin = "shared";
-  EXPECT_TRUE(SaveItemEditor(app, twin));
+  ItemEditor* twin = OpenNewItemEditor(app);
+  SetFieldText(twin->name, "Dora's twin");
+  SetFieldText(twin->address, "same.example");
+  SetFieldText(twin->outgoingLogin, "shared");
+  EXPECT_TRUE(SaveItemEditor(app, *twin));
   EXPECT_EQ(alerts.shown().size(), 1u);
 }
 
@@ -168,11 +186,14 @@ TEST_F(AddressBookCommandsTest, EditingKeepsOrReplacesTheStoredKey) {
 
   ItemEditor* guest = OpenItemEditor(app, RowOf("Guest Only"));
   ASSERT_NE(guest, nullptr);
-  EXPECT_EQ(guest->title.View(), "Edit: Guest Only");
-  EXPECT_FALSE(guest->password.Marked());
+  EXPECT_EQ(guest->platform->title, "Edit: Guest Only");
+  EXPECT_FALSE(guest->stored.Marked());
+  EXPECT_FALSE(guest->password->ShowsStored());
   ItemEditor* named = OpenItemEditor(app, RowOf("With Password"));
   ASSERT_NE(named, nullptr);
-  EXPECT_TRUE(named->password.Marked());
+  EXPECT_TRUE(named->stored.Marked());
+  EXPECT_TRUE(named->password->ShowsStored());
+  EXPECT_EQ(named->password->Length(), 0u);
   EXPECT_EQ(named->identifier, 2u);
 
   ASSERT_TRUE(SaveItemEditor(app, *guest));
@@ -182,11 +203,14 @@ TEST_F(AddressBookCommandsTest, EditingKeepsOrReplacesTheStoredKey) {
 
   // Typing a new password replaces the key; typing nothing after that gives none.
   ItemEditor* again = OpenItemEditor(app, RowOf("With Password"));
-  again->password.Type("fresh");
+  TypePassword(again->password, "fresh");
   ASSERT_TRUE(SaveItemEditor(app, *again));
   EXPECT_EQ(app.addressBook.At(RowOf("With Password"))->key, KeyOf("fresh"));
   again = OpenItemEditor(app, RowOf("With Password"));
-  again->password.Type("");
+  // Backspace empties a password field, the stored mark with it.
+  KeyEvent backspace;
+  backspace.keyCode = KeyBackspace;
+  again->password->KeyDown(backspace);
   ASSERT_TRUE(SaveItemEditor(app, *again));
   EXPECT_EQ(app.addressBook.At(RowOf("With Password"))->key, GuestKey);
   EXPECT_EQ(app.addressBook.Count(), 2u);
@@ -197,13 +221,13 @@ TEST_F(AddressBookCommandsTest, RenamingMovesTheItemAndKeepsItsIdentifier) {
   Add("Zed", 9);
   RebuildConnectMenu(app);
   ItemEditor* editor = OpenItemEditor(app, RowOf("Zed"));
-  editor->name = "Adam";
+  SetFieldText(editor->name, "Adam");
   ASSERT_TRUE(SaveItemEditor(app, *editor));
   EXPECT_EQ(Names(), (std::vector<std::string>{"Adam", "Bea"}));
   EXPECT_EQ(app.addressBook.At(0)->identifier, 9u);
-  EXPECT_EQ(app.windows.connectMenu[3].text.View(), "Adam");
-  EXPECT_EQ(app.windows.connectMenu[3].value, 0);
-  EXPECT_EQ(app.windows.connectMenu[4].text.View(), "Bea");
+  EXPECT_EQ(Line(3).text, "Adam");
+  EXPECT_EQ(Line(3).value, 0u);
+  EXPECT_EQ(Line(4).text, "Bea");
 }
 
 TEST_F(AddressBookCommandsTest, NewIdentifiersFillGapsAndNeverComeBack) {
@@ -227,7 +251,7 @@ TEST_F(AddressBookCommandsTest, DeletingFromTheListAndFromTheEditor) {
   // From the list: gone at once, the popup follows, the file is not written.
   HandleCommand(app, ViewNotice{.command = CmdDeleteItem, .argument = 0});
   EXPECT_EQ(Names(), (std::vector<std::string>{"Ben", "Cid"}));
-  EXPECT_EQ(app.windows.connectMenu.size(), 5u);
+  EXPECT_EQ(Popup().ItemCount(), 5u);
   EXPECT_FALSE(std::filesystem::exists(SettingsFolder() / "Tandrel.stg"));
   // Away from any row, or past the last: nothing.
   HandleCommand(app, ViewNotice{.command = CmdDeleteItem, .argument = -1});
@@ -236,19 +260,19 @@ TEST_F(AddressBookCommandsTest, DeletingFromTheListAndFromTheEditor) {
 
   // From an editor: the edited item goes, whatever its row is by now.
   ItemEditor* editor = OpenItemEditor(app, RowOf("Cid"));
-  HandleCommand(app, ViewNotice{.view = editor, .command = CmdDeleteEditedItem});
+  HandleCommand(app, ViewNotice{.window = editor, .command = CmdDeleteEditedItem});
   EXPECT_TRUE(app.windows.itemEditors.empty());
   EXPECT_EQ(Names(), (std::vector<std::string>{"Ben"}));
   // A new item's editor only closes.
-  ItemEditor& fresh = OpenNewItemEditor(app);
-  HandleCommand(app, ViewNotice{.view = &fresh, .command = CmdDeleteEditedItem});
+  ItemEditor* fresh = OpenNewItemEditor(app);
+  HandleCommand(app, ViewNotice{.window = fresh, .command = CmdDeleteEditedItem});
   EXPECT_TRUE(app.windows.itemEditors.empty());
   EXPECT_EQ(app.addressBook.Count(), 1u);
   // Deleting the last item leaves the three disabled lines.
   HandleCommand(app, ViewNotice{.command = CmdDeleteItem, .argument = 0});
-  ASSERT_EQ(app.windows.connectMenu.size(), 6u);
-  EXPECT_EQ(app.windows.connectMenu[4].text.View(), "Address Book");
-  EXPECT_FALSE(app.windows.connectMenu[4].enabled);
+  ASSERT_EQ(Popup().ItemCount(), 6u);
+  EXPECT_EQ(Line(4).text, "Address Book");
+  EXPECT_FALSE((Line(4).flags & MenuItemDisabled) == 0);
 }
 
 TEST_F(AddressBookCommandsTest, CommandsReachTheEditorThatSentThem) {
@@ -256,18 +280,17 @@ TEST_F(AddressBookCommandsTest, CommandsReachTheEditorThatSentThem) {
   HandleCommand(app, ViewNotice{.command = CmdNewItem});
   ASSERT_EQ(app.windows.itemEditors.size(), 2u);
   ItemEditor* second = app.windows.itemEditors[1].get();
-  second->name = "Saved";
-  HandleCommand(app, ViewNotice{.view = second, .command = CmdSaveItem});
+  SetFieldText(second->name, "Saved");
+  HandleCommand(app, ViewNotice{.window = second, .command = CmdSaveItem});
   ASSERT_EQ(app.windows.itemEditors.size(), 1u);
   EXPECT_EQ(Names(), (std::vector<std::string>{"Saved"}));
   ItemEditor* first = app.windows.itemEditors[0].get();
-  first->name = "Not saved";
-  HandleCommand(app, ViewNotice{.view = first, .command = CmdCancelItemEditor});
+  SetFieldText(first->name, "Not saved");
+  HandleCommand(app, ViewNotice{.window = first, .command = CmdCancelItemEditor});
   EXPECT_TRUE(app.windows.itemEditors.empty());
   EXPECT_EQ(app.addressBook.Count(), 1u);
   // A command from no known editor does nothing.
-  int unknown = 0;
-  HandleCommand(app, ViewNotice{.view = &unknown, .command = CmdSaveItem});
+  HandleCommand(app, ViewNotice{.command = CmdSaveItem});
   HandleCommand(app, ViewNotice{.command = CmdEditItem, .argument = -1});
   EXPECT_TRUE(app.windows.itemEditors.empty());
 }
@@ -276,15 +299,22 @@ TEST_F(AddressBookCommandsTest, ConnectDialogFilledFromAnItem) {
   Add("Has Login", 1, "", "peer.example", "me", KeyOf("secret"));
   Add("No Login", 2, "", "other.example", "", KeyOf("secret"));
   HandleCommand(app, ViewNotice{.command = CmdConnectToItem, .argument = static_cast<int32_t>(RowOf("Has Login"))});
-  ASSERT_NE(app.windows.connectDialogFields, nullptr);
-  EXPECT_EQ(app.windows.connectDialogFields->address, "peer.example");
-  EXPECT_EQ(app.windows.connectDialogFields->login, "me");
-  EXPECT_TRUE(app.windows.connectDialogFields->password.Marked());
-  EXPECT_EQ(app.windows.connectDialogFields->password.TakeKey(), KeyOf("secret"));
+  ConnectDialog* dialog = app.windows.connectDialog.get();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(testing::AppScreen::Shown(dialog));
+  EXPECT_EQ(FieldText(dialog->address), "peer.example");
+  EXPECT_EQ(FieldText(dialog->login), "me");
+  EXPECT_TRUE(dialog->stored.Marked());
+  // The stored password is never in the field, only the sign that one is stored.
+  EXPECT_TRUE(dialog->password->ShowsStored());
+  EXPECT_EQ(dialog->password->Length(), 0u);
+  EXPECT_EQ(dialog->stored.TakeKey(), KeyOf("secret"));
   // A new one replaces it; without an outgoing login nothing is stored in it.
   HandleCommand(app, ViewNotice{.command = CmdConnectToItem, .argument = static_cast<int32_t>(RowOf("No Login"))});
-  EXPECT_EQ(app.windows.connectDialogFields->address, "other.example");
-  EXPECT_FALSE(app.windows.connectDialogFields->password.Marked());
+  dialog = app.windows.connectDialog.get();
+  EXPECT_EQ(FieldText(dialog->address), "other.example");
+  EXPECT_FALSE(dialog->stored.Marked());
+  EXPECT_FALSE(dialog->password->ShowsStored());
 }
 
 TEST_F(AddressBookCommandsTest, ChoosingAnItemCallsItOrAsksForAnAddress) {
@@ -294,15 +324,15 @@ TEST_F(AddressBookCommandsTest, ChoosingAnItemCallsItOrAsksForAnAddress) {
   RebuildConnectMenu(app);
   AlertCapture alerts;
   // The popup's lines carry the item's position as their value.
-  const ConnectMenuLine& noAddress = app.windows.connectMenu[3];
-  HandleCommand(app, ViewNotice{.command = noAddress.command, .argument2 = noAddress.value});
+  const ControlMenuItem& noAddress = Line(3);
+  HandleCommand(app, ViewNotice{.command = noAddress.command, .argument2 = static_cast<int32_t>(noAddress.value)});
   EXPECT_TRUE(app.engine.calls.empty());
-  ASSERT_NE(app.windows.connectDialogFields, nullptr);
-  EXPECT_EQ(app.windows.connectDialogFields->login, "me");
-  EXPECT_TRUE(app.windows.connectDialogFields->password.Marked());
+  ASSERT_NE(app.windows.connectDialog, nullptr);
+  EXPECT_EQ(FieldText(app.windows.connectDialog->login), "me");
+  EXPECT_TRUE(app.windows.connectDialog->stored.Marked());
 
-  const ConnectMenuLine& somewhere = app.windows.connectMenu[4];
-  HandleCommand(app, ViewNotice{.command = somewhere.command, .argument2 = somewhere.value});
+  const ControlMenuItem& somewhere = Line(4);
+  HandleCommand(app, ViewNotice{.command = somewhere.command, .argument2 = static_cast<int32_t>(somewhere.value)});
   ASSERT_EQ(app.engine.calls.size(), 1u);
   EXPECT_EQ(app.engine.calls[0]->name.View(), "Connecting to 127.0.0.1:1");
   EXPECT_TRUE(app.engine.calls[0]->outgoing);

@@ -1,4 +1,5 @@
 #include "app/app_core.h"
+#include "app/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,7 @@ TEST(HandleCommand, AlertsOfTheCoreCommands) {
   EXPECT_EQ(capture.lines()[1], "UPnP journal is empty.");
   EXPECT_EQ(capture.shown()[1].icon, 1u);
   EXPECT_EQ(capture.shown()[2].title, "About Tandrel");
+  EXPECT_EQ(capture.shown()[2].text, std::string("Tandrel ") + ProgramVersion() + "\rPeer-to-peer voice calls.");
   EXPECT_EQ(capture.shown()[2].icon, 91u);
   EXPECT_FALSE(capture.shown()[2].beep);
   EXPECT_EQ(capture.shown()[2].buttons, (std::vector<std::string>{"OK", "Go To Website"}));

@@ -11,6 +11,8 @@
 #include "app/call_messages.h"
 #include "app/commands.h"
 #include "net/txp_message.h"
+#include "app/chat_window.h"
+#include "tests/app/app_screen.h"
 #include "tests/app/loopback_listener.h"
 #include "tests/support/alert_capture.h"
 #include "tests/support/loop_pump.h"
@@ -92,6 +94,8 @@ class CallTest : public ::testing::Test {
 
   testing::ScopedEnvironment driver{"SDL_AUDIODRIVER", "disk"};
   testing::ScopedEnvironment discard{"SDL_DISKAUDIOFILE", "/dev/null"};
+  // The chat windows that show the peers' lines.
+  testing::AppScreen screen;
   Application listener;
   Application caller;
   uint16_t port = 0;
@@ -199,7 +203,7 @@ TEST_F(CallTest, ShortAndOverlongUserNamesFromThePeer) {
   // A chat line sent after it shows that the short message has been read.
   std::vector<uint8_t> chat = BuildChat("after", false);
   TxpSend(atListener.transport.get(), ChatMessage, 0, chat.data(), chat.size());
-  ASSERT_TRUE(PumpUntil([&] { return !caller.windows.chatTranscript.empty(); }));
+  ASSERT_TRUE(PumpUntil([&] { return !ChatTranscriptText(caller).empty(); }));
   EXPECT_EQ(caller.engine.calls[0]->name.View(), "Lena");
   std::vector<uint8_t> longName(12 + 70, 'z');
   std::fill(longName.begin(), longName.begin() + 12, 0);
@@ -292,8 +296,8 @@ TEST_F(CallTest, MessagesBehindOneWhoseHandlingFailsAreStillHandled) {
     std::vector<uint8_t> chat = BuildChat(line, false);
     TxpSend(atListener.transport.get(), ChatMessage, 0, chat.data(), chat.size());
   }
-  EXPECT_TRUE(PumpUntil([&] { return caller.windows.chatTranscript == " <Lena> first\r <Lena> second"; }))
-      << caller.windows.chatTranscript;
+  EXPECT_TRUE(PumpUntil([&] { return ChatTranscriptText(caller) == " <Lena> first\r <Lena> second"; }))
+      << ChatTranscriptText(caller);
   ASSERT_EQ(capture.shown().size(), 1u);
   EXPECT_EQ(caller.engine.calls[0]->output, nullptr);
   EXPECT_TRUE(CallIsReady(*caller.engine.calls[0]));

@@ -16,6 +16,8 @@
 #include "sound/sound_channels.h"
 #include "sound/sound_file.h"
 #include "sound/sound_startup.h"
+#include "app/chat_window.h"
+#include "tests/app/app_screen.h"
 #include "tests/app/loopback_listener.h"
 #include "tests/support/alert_capture.h"
 #include "tests/support/loop_pump.h"
@@ -117,7 +119,7 @@ class ChatCallTest : public ::testing::Test {
 
   // Types the text in the caller's chat input and presses Return (with Alt or not).
   void Type(const std::string& text, bool alt = false) {
-    caller.windows.chatInput = text;
+    SetChatInputText(caller, text);
     ViewNotice notice;
     notice.command = CmdSendChat;
     notice.kind = alt ? NoticeAltAction : NoticeAction;
@@ -125,10 +127,12 @@ class ChatCallTest : public ::testing::Test {
   }
 
   bool ListenerShows(const std::string& transcript) {
-    return PumpUntil([&] { return listener.windows.chatTranscript == transcript; }, 3000);
+    return PumpUntil([&] { return ChatTranscriptText(listener) == transcript; }, 3000);
   }
 
   std::unique_ptr<testing::ScopedEnvironment> driver;
+  // Both programs' chat windows on one screen.
+  testing::AppScreen screen;
   Application listener;
   Application caller;
 };
@@ -136,9 +140,9 @@ class ChatCallTest : public ::testing::Test {
 TEST_F(ChatCallTest, LinesAndActionsReachThePeerAndBothTranscripts) {
   AlertCapture alerts;
   Type("hello there");
-  EXPECT_EQ(caller.windows.chatInput, "");
-  EXPECT_EQ(caller.windows.chatTranscript, " <Carl> hello there");
-  ASSERT_TRUE(ListenerShows(" <Carl> hello there")) << listener.windows.chatTranscript;
+  EXPECT_EQ(ChatInputText(caller), "");
+  EXPECT_EQ(ChatTranscriptText(caller), " <Carl> hello there");
+  ASSERT_TRUE(ListenerShows(" <Carl> hello there")) << ChatTranscriptText(listener);
 
   struct Case {
     std::string typed;
@@ -155,64 +159,65 @@ TEST_F(ChatCallTest, LinesAndActionsReachThePeerAndBothTranscripts) {
       {"/me nods", true, "\r *** Carl nods"},
       {"a\rb", false, "\r <Carl> a\r <Carl> b"},
   };
-  std::string transcript = caller.windows.chatTranscript;
+  std::string transcript = ChatTranscriptText(caller);
   for (const Case& c : cases) {
     Type(c.typed, c.alt);
     transcript += c.shown;
-    EXPECT_EQ(caller.windows.chatTranscript, transcript) << c.typed;
-    EXPECT_TRUE(ListenerShows(transcript)) << c.typed << "\n" << listener.windows.chatTranscript;
+    EXPECT_EQ(ChatTranscriptText(caller), transcript) << c.typed;
+    EXPECT_TRUE(ListenerShows(transcript)) << c.typed << "\n" << ChatTranscriptText(listener);
   }
 
   // The peer's lines come back under the peer's name.
-  listener.windows.chatInput = "/me smiles";
+  SetChatInputText(listener, "/me smiles");
   SendChat(listener, false);
   transcript += "\r *** Lena smiles";
-  EXPECT_TRUE(PumpUntil([&] { return caller.windows.chatTranscript == transcript; }, 3000))
-      << caller.windows.chatTranscript;
+  EXPECT_TRUE(PumpUntil([&] { return ChatTranscriptText(caller) == transcript; }, 3000))
+      << ChatTranscriptText(caller);
   EXPECT_TRUE(alerts.shown().empty());
 }
 
 TEST_F(ChatCallTest, EmptyTextsDoNothingAndLongOnesAreCut) {
   for (std::string typed : {"", "/me ", "\\me "}) {
     Type(typed);
-    EXPECT_EQ(caller.windows.chatInput, typed) << "an empty line keeps the input";
-    EXPECT_EQ(caller.windows.chatTranscript, "");
+    EXPECT_EQ(ChatInputText(caller), typed) << "an empty line keeps the input";
+    EXPECT_EQ(ChatTranscriptText(caller), "");
   }
 
   Type(std::string(3000, 'x'));
   std::string shown = " <Carl> " + std::string(ChatTextMax, 'x');
-  EXPECT_EQ(caller.windows.chatTranscript, shown);
-  EXPECT_TRUE(ListenerShows(shown)) << listener.windows.chatTranscript.size();
+  EXPECT_EQ(ChatTranscriptText(caller), shown);
+  EXPECT_TRUE(ListenerShows(shown)) << ChatTranscriptText(listener).size();
 }
 
 TEST_F(ChatCallTest, EscapeAndCommandBackspaceEmptyTheInputAndTheTranscript) {
   Type("one");
-  caller.windows.chatInput = "half typed";
+  SetChatInputText(caller, "half typed");
   ViewNotice notice;
   notice.command = CmdClearChatInput;
   HandleCommand(caller, notice);
-  EXPECT_EQ(caller.windows.chatInput, "");
-  EXPECT_EQ(caller.windows.chatTranscript, " <Carl> one");
+  EXPECT_EQ(ChatInputText(caller), "");
+  EXPECT_EQ(ChatTranscriptText(caller), " <Carl> one");
   notice.command = CmdClearChatTranscript;
   HandleCommand(caller, notice);
-  EXPECT_EQ(caller.windows.chatTranscript, "");
+  EXPECT_EQ(ChatTranscriptText(caller), "");
   // The next line is the first again.
   Type("two");
-  EXPECT_EQ(caller.windows.chatTranscript, " <Carl> two");
+  EXPECT_EQ(ChatTranscriptText(caller), " <Carl> two");
 }
 
 TEST(ReceiveChat, PayloadsWithoutTextAreIgnoredAndTheSecondFieldUnused) {
+  testing::AppScreen screen;
   Application app;
   Call call(app);
   call.name = PString::From("Bob");
   uint8_t payload[8] = {0, 1, 0xAB, 0xCD, 'h', 'i', '\r', '\r'};
   for (size_t length : {0, 1, 4}) ReceiveChat(app, call, std::span(payload, length));
-  EXPECT_EQ(app.windows.chatTranscript, "");
+  EXPECT_EQ(ChatTranscriptText(app), "");
   ReceiveChat(app, call, std::span(payload, 5));
-  EXPECT_EQ(app.windows.chatTranscript, " *** Bob h");
+  EXPECT_EQ(ChatTranscriptText(app), " *** Bob h");
   payload[1] = 0;
   ReceiveChat(app, call, payload);
-  EXPECT_EQ(app.windows.chatTranscript, " *** Bob h\r <Bob> hi");
+  EXPECT_EQ(ChatTranscriptText(app), " *** Bob h\r <Bob> hi");
 }
 
 TEST(ChatSound, EveryLinePlaysTheBuiltInChatSoundOnce) {

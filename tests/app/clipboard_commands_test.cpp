@@ -11,6 +11,7 @@
 #include "net/async_socket.h"
 #include "net/net_address.h"
 #include "tests/support/alert_capture.h"
+#include "tests/support/raised_code.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/platform/xvfb_screen.h"
 #include "ui/platform/clipboard.h"
@@ -81,6 +82,62 @@ TEST_F(ClipboardCommands, SendClipboardSendsTheOfferedWave) {
 
   HandleCommand(app, Command(CmdSendClipboard));
   EXPECT_EQ(app.engine.sending.soundName.View(), "Clipboard");
+  EXPECT_TRUE(alerts.shown().empty());
+}
+
+// A mono 16-bit WAV at 8000 Hz of the given number of samples.
+std::string MakeWav(uint32_t samples) {
+  std::string wav(44 + samples * 2, '\0');
+  uint8_t* p = reinterpret_cast<uint8_t*>(wav.data());
+  std::memcpy(p, "RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1F\0\0\x80\x3E\0\0\x02\0\x10\0data", 40);
+  const uint32_t riff = static_cast<uint32_t>(wav.size() - 8), data = samples * 2;
+  for (int i = 0; i < 4; ++i) {
+    p[4 + i] = static_cast<uint8_t>(riff >> (8 * i));
+    p[40 + i] = static_cast<uint8_t>(data >> (8 * i));
+  }
+  for (uint32_t i = 0; i < samples; ++i) p[44 + 2 * i + 1] = static_cast<uint8_t>(i);
+  return wav;
+}
+
+// Puts the bytes on the clipboard as audio/x-wav through xclip, which holds it while
+// the returned process lives.
+std::unique_ptr<testing::PipedProcess> OfferWave(const testing::XvfbServer& server, const testing::TempFolder& folder,
+                                                 const std::string& name, const std::string& bytes) {
+  EXPECT_TRUE(folder.WriteFile(name, bytes));
+  auto offer = std::make_unique<testing::PipedProcess>(
+      "xclip", std::vector<std::string>{"-selection", "clipboard", "-t", "audio/x-wav", "-quiet", "-i", folder.PathOf(name)},
+      std::vector<std::string>{"DISPLAY=" + server.Display()});
+  Display* x = SdlX11Display();
+  const Atom clipboard = XInternAtom(x, "CLIPBOARD", False);
+  const ::Window before = XGetSelectionOwner(x, clipboard);
+  const uint64_t deadline = MonotonicMillis() + 5000;
+  while (XGetSelectionOwner(x, clipboard) == before && MonotonicMillis() < deadline) SDL_Delay(10);
+  EXPECT_NE(XGetSelectionOwner(x, clipboard), before) << "xclip did not take the clipboard";
+  return offer;
+}
+
+// A clipboard that is no sound is refused with the reader's error (shown by the
+// dispatch guard); while a sound is being sent the command only raises the sending
+// window and does not even look at the clipboard.
+TEST_F(ClipboardCommands, SendClipboardRefusesGarbageButOnlyRaisesWhileSending) {
+  if (!testing::ToolOnPath("xclip")) GTEST_SKIP() << "xclip is not installed";
+  testing::TempFolder folder;
+  const std::string garbage(3000, '\x5a');
+  {
+    auto offer = OfferWave(server, folder, "garbage", garbage);
+    EXPECT_EQ(testing::RaisedCode([&] { HandleCommand(app, Command(CmdSendClipboard)); }), ErrDataFormat);
+    EXPECT_FALSE(IsSendingSound(app));
+  }
+  // Three seconds of sound: still playing when the second command comes.
+  auto sound = OfferWave(server, folder, "clip.wav", MakeWav(24000));
+  HandleCommand(app, Command(CmdSendClipboard));
+  ASSERT_TRUE(IsSendingSound(app));
+  const size_t copied = app.engine.sending.clipboardCopy.length;
+  sound.reset();
+  auto offer = OfferWave(server, folder, "garbage", garbage);
+  EXPECT_EQ(testing::RaisedCode([&] { HandleCommand(app, Command(CmdSendClipboard)); }), 0u);
+  EXPECT_TRUE(IsSendingSound(app));
+  EXPECT_EQ(app.engine.sending.clipboardCopy.length, copied);
   EXPECT_TRUE(alerts.shown().empty());
 }
 

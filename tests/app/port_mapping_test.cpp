@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -10,6 +9,8 @@
 #include "app/commands.h"
 #include "net/async_socket.h"
 #include "net/port_mapper.h"
+#include "app/journal_window.h"
+#include "tests/app/app_screen.h"
 #include "tests/support/alert_capture.h"
 #include "tests/support/loop_pump.h"
 #include "tests/support/upnp_gateway.h"
@@ -24,22 +25,12 @@ ViewNotice Command(uint32_t command) {
   return notice;
 }
 
-std::string Shown(Application& app) {
-  FILE* file = std::tmpfile();
-  ShowUpnpJournal(app, file);
-  std::string text;
-  std::rewind(file);
-  char chunk[1024];
-  size_t count;
-  while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, count);
-  std::fclose(file);
-  return text;
-}
-
-TEST(UpnpJournal, EmptyUntilTheFirstLineThenShownLineByLine) {
+TEST(UpnpJournal, EmptyUntilTheFirstLineThenKeptHiddenUntilAskedFor) {
+  testing::AppScreen screen;
   testing::AlertCapture capture;
   Application app;
-  EXPECT_EQ(Shown(app), "");
+  HandleCommand(app, Command(CmdShowUpnpJournal));
+  EXPECT_EQ(app.windows.journal, nullptr);
   ASSERT_EQ(capture.shown().size(), 1u);
   EXPECT_EQ(capture.shown()[0].title, "");
   EXPECT_EQ(capture.shown()[0].text, "UPnP journal is empty.");
@@ -47,21 +38,42 @@ TEST(UpnpJournal, EmptyUntilTheFirstLineThenShownLineByLine) {
   EXPECT_TRUE(capture.shown()[0].beep);
   EXPECT_EQ(capture.shown()[0].buttons, (std::vector<std::string>{"OK"}));
 
+  // Lines arrive while the window is hidden: it is made, and stays hidden.
   AppendJournalLine(app, "Requesting port 10200 be mapped...\r");
   AppendJournalLine(app, JournalSentDiscover);
-  EXPECT_EQ(app.windows.journalText, "Requesting port 10200 be mapped...\rSent discover packet.\r");
-  EXPECT_EQ(Shown(app), "UPnP journal:\nRequesting port 10200 be mapped...\nSent discover packet.\n");
+  ASSERT_NE(app.windows.journal, nullptr);
+  EXPECT_FALSE(testing::AppScreen::Shown(app.windows.journal.get()));
+  EXPECT_EQ(JournalText(app), "Requesting port 10200 be mapped...\rSent discover packet.\r");
+
+  HandleCommand(app, Command(CmdShowUpnpJournal));
+  EXPECT_TRUE(testing::AppScreen::Shown(app.windows.journal.get()));
   EXPECT_EQ(capture.shown().size(), 1u);
+  HandleCommand(app, Command(CmdHideUpnpJournal));
+  EXPECT_FALSE(testing::AppScreen::Shown(app.windows.journal.get()));
+  // Hidden, it keeps what it holds.
+  EXPECT_EQ(JournalText(app), "Requesting port 10200 be mapped...\rSent discover packet.\r");
+}
+
+TEST(UpnpJournal, WithoutAScreenTheLinesGoNowhere) {
+  testing::AlertCapture capture;
+  Application app;
+  AppendJournalLine(app, JournalSentDiscover);
+  EXPECT_EQ(app.windows.journal, nullptr);
+  EXPECT_EQ(JournalText(app), "");
+  HandleCommand(app, Command(CmdShowUpnpJournal));
+  ASSERT_EQ(capture.shown().size(), 1u);
+  EXPECT_EQ(capture.shown()[0].text, "UPnP journal is empty.");
 }
 
 TEST(UpnpJournal, ConfiguringWithoutAListeningSocketSaysWhyNothingIsMapped) {
+  testing::AppScreen screen;
   testing::AlertCapture capture;
   Application app;
   HandleCommand(app, Command(CmdUpnpConfigure));
   EXPECT_TRUE(app.settings.upnp);
   EXPECT_TRUE(app.settings.upnpOfferAnswered);
   EXPECT_EQ(app.engine.portMapper, nullptr);
-  EXPECT_EQ(app.windows.journalText, JournalNotListening);
+  EXPECT_EQ(JournalText(app), JournalNotListening);
   EXPECT_TRUE(capture.shown().empty());
 }
 
@@ -93,6 +105,7 @@ TEST(StartPortMapping, StartUpAndTheOfferMapTheListeningPortThroughARealGateway)
   ASSERT_TRUE(lan.Entered());
   testing::AlertCapture capture;
 
+  testing::AppScreen screen;
   Application app;
   AppCreate(app);
   app.settings.upnp = true;
@@ -100,9 +113,9 @@ TEST(StartPortMapping, StartUpAndTheOfferMapTheListeningPortThroughARealGateway)
   ASSERT_NE(app.engine.listeningSocket, nullptr);
   ASSERT_NE(app.engine.portMapper, nullptr);
   std::string road = Road(10200);
-  EXPECT_TRUE(testing::PumpUntil([&] { return OneSearch(app.windows.journalText).size() >= road.size(); }, 8000))
+  EXPECT_TRUE(testing::PumpUntil([&] { return OneSearch(JournalText(app)).size() >= road.size(); }, 8000))
       << gateway.DaemonLog();
-  EXPECT_EQ(OneSearch(app.windows.journalText), road);
+  EXPECT_EQ(OneSearch(JournalText(app)), road);
   std::string listed = gateway.ListMappings();
   EXPECT_NE(listed.find("TCP 10200->10.77.0.2:10200 'Tandrel' ''"), std::string::npos) << listed;
 
@@ -110,8 +123,8 @@ TEST(StartPortMapping, StartUpAndTheOfferMapTheListeningPortThroughARealGateway)
   PortMapper* first = app.engine.portMapper.get();
   HandleCommand(app, Command(CmdUpnpConfigure));
   EXPECT_NE(app.engine.portMapper.get(), first);
-  EXPECT_TRUE(testing::PumpUntil([&] { return OneSearch(app.windows.journalText).size() >= 2 * road.size(); }, 8000));
-  EXPECT_EQ(OneSearch(app.windows.journalText), road + road);
+  EXPECT_TRUE(testing::PumpUntil([&] { return OneSearch(JournalText(app)).size() >= 2 * road.size(); }, 8000));
+  EXPECT_EQ(OneSearch(JournalText(app)), road + road);
   EXPECT_TRUE(capture.shown().empty());
 }
 

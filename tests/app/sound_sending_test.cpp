@@ -16,13 +16,18 @@
 #include "base/file_item.h"
 #include "base/main_loop.h"
 #include "net/async_socket.h"
+#include "ui/controls/label.h"
+#include "ui/controls/progress_bar.h"
 #include "sound/sound_channels.h"
 #include "sound/sound_devices.h"
 #include "sound/sound_file.h"
 #include "sound/sound_startup.h"
+#include "app/sending_window.h"
+#include "tests/app/app_screen.h"
 #include "tests/app/loopback_listener.h"
 #include "tests/sound/sound_test_tools.h"
 #include "tests/support/alert_capture.h"
+#include "tests/app/main_window_screen.h"
 #include "tests/support/loop_pump.h"
 #include "tests/support/raised_code.h"
 #include "tests/support/scoped_environment.h"
@@ -151,6 +156,8 @@ class SoundSendingTest : public ::testing::Test {
   sound_test::TempFolder folder;
   std::vector<std::unique_ptr<ScopedEnvironment>> environment;
   size_t descriptors = 0;
+  // The sending window's screen.
+  testing::AppScreen screen;
   Application app;
 };
 
@@ -313,6 +320,40 @@ TEST_F(SoundSendingTest, StopEndsThePlaybackAtOnceAndClosesEverything) {
   ExpectNothingOpen();
 }
 
+TEST_F(SoundSendingTest, TheSendingWindowShowsTheSoundFollowsItsPositionAndStops) {
+  screen.Serve(app);
+  const std::string name = "a rather long name for a recording of the whole evening's conversation.wav";
+  std::string path = Sox(name, {"-r", "11025", "-c", "1", "-b", "16"}, "30");
+  // Some four times faster than real time: the third chunk comes within a second.
+  ScopedEnvironment pace("SDL_DISKAUDIODELAY", "6");
+  SoundShutdown();
+  SoundStartup();
+  descriptors = OpenDescriptors();
+  Send(path);
+  SendingWindow* window = app.windows.sending.get();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->platform->title, "Sending Sound");
+  EXPECT_TRUE(testing::AppScreen::Shown(window));
+  EXPECT_EQ(std::string(window->name->owned.begin(), window->name->owned.end()), name);
+  EXPECT_EQ(std::string(window->size->owned.begin(), window->size->owned.end()), "646.0K");
+  // The name stays inside the window, however long it is.
+  EXPECT_LE(window->name->frame.right, RectWidth(PlatformGetFrame(window->platform)) - 10);
+  EXPECT_EQ(window->progress->done, app.engine.sending.position);
+  EXPECT_EQ(window->progress->total, app.engine.sending.end);
+  const uint64_t shown = window->progress->done;
+  ASSERT_TRUE(PumpUntil([&] { return app.engine.sending.position > shown; }, 8000));
+  EXPECT_EQ(window->progress->done, app.engine.sending.position);
+
+  // "Stop" ends it all, the window with it.
+  const View* stop = nullptr;
+  for (size_t i = 0; i < DialogRoot(*window).ChildCount(); ++i)
+    if (DialogRoot(*window).Child(i)->command == CmdStopSending) stop = DialogRoot(*window).Child(i);
+  ASSERT_NE(stop, nullptr);
+  screen.ClickView(window, stop);
+  EXPECT_EQ(app.windows.sending, nullptr);
+  ExpectNothingOpen();
+}
+
 SoundImage LoadImage(const std::string& path) {
   std::vector<uint8_t> bytes = ReadBytes(path);
   return SoundLoadImage(bytes.data(), static_cast<uint32_t>(bytes.size()));
@@ -443,6 +484,7 @@ TEST_F(SendToCallsTest, PiecesOfOneSecondAtTheCallRate) {
 }
 
 TEST_F(SendToCallsTest, CapturedVoiceIsMeasuredButNotSentWhileASoundIsSent) {
+  testing::MainWindowScreen screen(app);
   app.engine.captureWork.data = MemBlockAllocate(4096);
   app.engine.captureWork.length = 4096;
   std::vector<uint8_t> loud(2048);
@@ -453,9 +495,9 @@ TEST_F(SendToCallsTest, CapturedVoiceIsMeasuredButNotSentWhileASoundIsSent) {
   ASSERT_TRUE(IsSendingSound(app));
   uint64_t sent = app.engine.calls[0]->sent;
   EXPECT_GT(sent, 0u) << "the two chunks fed at the start";
-  app.windows.statusLight = StatusLightQuiet;
+  SetStatusLight(app, StatusLightQuiet);
   HandleCapturedBlock(app, loud.data(), loud.size());
-  EXPECT_EQ(app.windows.statusLight, StatusLightSound);
+  EXPECT_EQ(testing::LightOf(app), StatusLightSound);
   EXPECT_EQ(app.engine.calls[0]->sent, sent);
 
   StopSending(app);

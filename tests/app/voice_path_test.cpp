@@ -23,7 +23,9 @@
 #include "sound/sound_devices.h"
 #include "sound/sound_output.h"
 #include "sound/sound_startup.h"
+#include "ui/view/key_codes.h"
 #include "tests/app/loopback_listener.h"
+#include "tests/app/main_window_screen.h"
 #include "tests/sound/sound_device_fixture.h"
 #include "tests/support/alert_capture.h"
 #include "tests/support/loop_pump.h"
@@ -36,6 +38,8 @@ namespace tandrel {
 namespace {
 
 using testing::AlertCapture;
+using testing::LightOf;
+using testing::MainWindowScreen;
 using testing::PumpUntil;
 using testing::RaisedCode;
 using testing::ScopedEnvironment;
@@ -195,12 +199,13 @@ class DiskSoundTest : public sound_test::DiskSoundTest {
 
 TEST_F(DiskSoundTest, CaptureShowsItsStateAndKeepsAWorkBuffer) {
   Application app;
+  MainWindowScreen screen(app);
   app.settings.latency = 80;
   app.settings.r44d = true;
   StartCapture(app);
   ASSERT_NE(app.engine.capture, nullptr);
-  EXPECT_EQ(app.windows.statusLight, StatusLightQuiet);
-  EXPECT_FALSE(app.windows.startRecordingShown);
+  EXPECT_EQ(LightOf(app), StatusLightQuiet);
+  EXPECT_FALSE(StartRecordingShown(app));
   EXPECT_EQ(app.engine.captureWork.length, 1824u);
   EXPECT_NE(app.engine.captureWork.data, nullptr);
   // A stored source beyond the devices there are records from the first.
@@ -208,8 +213,8 @@ TEST_F(DiskSoundTest, CaptureShowsItsStateAndKeepsAWorkBuffer) {
   EXPECT_NE(app.engine.capture, nullptr);
   HandleCommand(app, ViewNotice{.command = CmdStopRecording});
   EXPECT_EQ(app.engine.capture, nullptr);
-  EXPECT_EQ(app.windows.statusLight, StatusLightOff);
-  EXPECT_TRUE(app.windows.startRecordingShown);
+  EXPECT_EQ(LightOf(app), StatusLightOff);
+  EXPECT_TRUE(StartRecordingShown(app));
   // Changing the source while stopped only selects it.
   SetRecordingSource(app, 0);
   EXPECT_EQ(app.engine.capture, nullptr);
@@ -222,15 +227,25 @@ TEST_F(DiskSoundTest, SpaceBarTapTogglesAndAHoldRecordsWhileHeld) {
   } cases[] = {{200, true}, {300, true}, {301, false}, {400, false}};
   for (const Case& c : cases) {
     Application app;
-    RecordingKeyDown(app, false, 1000);
+    MainWindowScreen screen(app);
+    ShowMainWindow(app);
+    // The key reaches the window, not the focused control: here the calls list.
+    screen.screen.Click(screen.At(&screen.Main(), 100, 260));
+    screen.screen.SetTime(1000);
+    screen.screen.KeyDown(KeySpace, ' ');
     EXPECT_NE(app.engine.capture, nullptr);
+    EXPECT_TRUE(screen.Main().stopRecording->IsVisible());
+    EXPECT_FALSE(screen.Main().startRecording->IsVisible());
     // Automatic repeats while the key is held change nothing.
-    RecordingKeyDown(app, true, 1100);
-    RecordingKeyUp(app, 1000 + c.heldMs);
+    screen.screen.SetTime(1100);
+    screen.screen.KeyDown(KeySpace, ' ', 0, true);
+    screen.screen.SetTime(1000 + c.heldMs);
+    screen.screen.KeyUp(KeySpace, ' ');
     EXPECT_EQ(app.engine.capture != nullptr, c.recordingAfter) << c.heldMs;
-    EXPECT_EQ(app.windows.startRecordingShown, !c.recordingAfter);
+    EXPECT_EQ(StartRecordingShown(app), !c.recordingAfter);
     // A key up without its key down does nothing.
-    RecordingKeyUp(app, 5000);
+    screen.screen.SetTime(5000);
+    screen.screen.KeyUp(KeySpace, ' ');
     EXPECT_EQ(app.engine.capture != nullptr, c.recordingAfter) << c.heldMs;
   }
 }
@@ -240,10 +255,14 @@ TEST(VoiceCapture, WithoutAnyInputDeviceCannotRecord) {
   SoundShutdown();
   AlertCapture alerts;
   Application app;
+  MainWindowScreen screen(app);
+  // Nothing to record from: the source popup says so and cannot be opened.
+  EXPECT_EQ(screen.Main().recordingSource->title.View(), "(none)");
+  EXPECT_FALSE(screen.Main().recordingSource->IsEnabled());
   HandleCommand(app, ViewNotice{.command = CmdStartRecording});
   EXPECT_EQ(app.engine.capture, nullptr);
-  EXPECT_EQ(app.windows.statusLight, StatusLightOff);
-  EXPECT_TRUE(app.windows.startRecordingShown);
+  EXPECT_EQ(LightOf(app), StatusLightOff);
+  EXPECT_TRUE(StartRecordingShown(app));
   ASSERT_EQ(alerts.shown().size(), 1u);
   const AlertCapture::Shown& shown = alerts.shown()[0];
   EXPECT_EQ(shown.title, "Cannot Record");
@@ -416,6 +435,7 @@ class VoiceCallTest : public DiskSoundTest {
 
   Application listener;
   Application caller;
+  MainWindowScreen screen{caller};
   uint16_t port = 0;
 };
 
@@ -449,7 +469,7 @@ TEST_F(VoiceCallTest, ABlockAtTheThresholdIsSentOneBelowIsNot) {
     HandleCapturedBlock(caller, block.data(), block.size());
     if (c.sent) expected += 448;
     EXPECT_EQ(Outgoing().sent, expected) << c.magnitude << " " << c.silence;
-    EXPECT_EQ(caller.windows.statusLight, c.sent ? StatusLightSound : StatusLightQuiet) << c.magnitude;
+    EXPECT_EQ(LightOf(caller), c.sent ? StatusLightSound : StatusLightQuiet) << c.magnitude;
   }
   EXPECT_TRUE(PumpUntil([&] { return Incoming().received == expected; }));
 }
@@ -466,7 +486,7 @@ TEST_F(VoiceCallTest, PushToTalkSendsTheBlockAfterTheKeyWentUpAndNothingMore) {
   EXPECT_EQ(Outgoing().sent, 448u);
   HandleCapturedBlock(caller, loud.data(), loud.size());
   EXPECT_EQ(Outgoing().sent, 448u);
-  EXPECT_EQ(caller.windows.statusLight, StatusLightSound);
+  EXPECT_EQ(LightOf(caller), StatusLightSound);
 }
 
 TEST_F(VoiceCallTest, HighRateCaptureIsResampledToTheCallsRate) {
@@ -480,10 +500,10 @@ TEST_F(VoiceCallTest, HighRateCaptureIsResampledToTheCallsRate) {
   EXPECT_EQ(Outgoing().sent, 442u);
   // Nothing goes out while a sound is being sent, though the light still moves.
   caller.engine.sending.active = true;
-  caller.windows.statusLight = StatusLightQuiet;
+  SetStatusLight(caller, StatusLightQuiet);
   HandleCapturedBlock(caller, block.data(), block.size());
   EXPECT_EQ(Outgoing().sent, 442u);
-  EXPECT_EQ(caller.windows.statusLight, StatusLightSound);
+  EXPECT_EQ(LightOf(caller), StatusLightSound);
   caller.engine.sending.active = false;
 }
 
@@ -514,11 +534,11 @@ TEST_F(VoiceCallTest, CapturedSoundReachesThePeerAndQuietSoundDoesNot) {
   StartCapture(caller);
   ASSERT_TRUE(PumpUntil([&] { return Incoming().received >= 4 * 448; }));
   // The silence after it is measured but not sent.
-  ASSERT_TRUE(PumpUntil([&] { return caller.windows.statusLight == StatusLightQuiet; }));
+  ASSERT_TRUE(PumpUntil([&] { return LightOf(caller) == StatusLightQuiet; }));
   uint64_t sent = Outgoing().sent;
   PumpUntil([] { return false; }, 300);
   EXPECT_EQ(Outgoing().sent, sent);
-  EXPECT_EQ(caller.windows.statusLight, StatusLightQuiet);
+  EXPECT_EQ(LightOf(caller), StatusLightQuiet);
   EXPECT_LE(sent, 6u * 448);
 }
 
@@ -528,10 +548,10 @@ TEST_F(VoiceCallTest, AutoRecordRunsWhileThereAreCalls) {
   EXPECT_EQ(caller.engine.capture, nullptr);
   Connect();
   EXPECT_NE(caller.engine.capture, nullptr);
-  EXPECT_EQ(caller.windows.statusLight, StatusLightQuiet);
+  EXPECT_EQ(LightOf(caller), StatusLightQuiet);
   CloseCall(caller, &Outgoing());
   EXPECT_EQ(caller.engine.capture, nullptr);
-  EXPECT_EQ(caller.windows.statusLight, StatusLightOff);
+  EXPECT_EQ(LightOf(caller), StatusLightOff);
   // Without arec the calls do not decide.
   EXPECT_EQ(listener.engine.capture, nullptr);
 }

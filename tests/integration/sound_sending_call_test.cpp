@@ -14,6 +14,7 @@
 #include "app/application.h"
 #include "app/call.h"
 #include "app/chat.h"
+#include "app/chat_window.h"
 #include "app/sound_sending.h"
 #include "base/byte_order.h"
 #include "base/file_item.h"
@@ -21,6 +22,7 @@
 #include "sound/sound_convert.h"
 #include "sound/sound_file.h"
 #include "sound/sound_startup.h"
+#include "tests/app/app_screen.h"
 #include "tests/integration/peer_process.h"
 #include "tests/support/alert_capture.h"
 #include "tests/support/loop_pump.h"
@@ -143,20 +145,22 @@ class ProgramSendsToPeerTest : public ::testing::Test {
   std::unique_ptr<ChildProcess> peer;
   std::string address;
   uint32_t chunk = 0;
+  // The chat window that shows the lines.
+  testing::AppScreen screen;
   Application app;
 };
 
 TEST_F(ProgramSendsToPeerTest, ChatLinesGoBothWays) {
   StartPeer({"--chat", "hello from Lena", "--chat", "/me waves"});
-  ASSERT_TRUE(PumpUntil([&] { return app.windows.chatTranscript == " <Lena> hello from Lena\r *** Lena waves"; }, 5000))
-      << app.windows.chatTranscript;
-  app.windows.chatInput = "hi\rthere";
+  ASSERT_TRUE(PumpUntil([&] { return ChatTranscriptText(app) == " <Lena> hello from Lena\r *** Lena waves"; }, 5000))
+      << ChatTranscriptText(app);
+  SetChatInputText(app, "hi\rthere");
   SendChat(app, false);
-  app.windows.chatInput = "/ME nods";
+  SetChatInputText(app, "/ME nods");
   SendChat(app, false);
-  app.windows.chatInput = "smiles";
+  SetChatInputText(app, "smiles");
   SendChat(app, true);
-  EXPECT_EQ(app.windows.chatTranscript,
+  EXPECT_EQ(ChatTranscriptText(app),
             " <Lena> hello from Lena\r *** Lena waves\r <Carl> hi\r <Carl> there\r *** Carl nods\r *** Carl smiles");
   for (const char* line : {"chat Carl: hi", "chat Carl: there", "action Carl nods", "action Carl smiles"})
     EXPECT_TRUE(peer->WaitForLine(line, 5000)) << line << "\n" << peer->Transcript();

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "art_file.h"
 #include "icon_image.h"
 #include "role_table.h"
 
@@ -59,59 +60,6 @@ constexpr IconSource Icons[] = {
     {61, "devices/drive-harddisk"},
     {63, "devices/drive-optical"},
 };
-
-struct ArtLayer {
-  int role = 0;
-  std::vector<uint8_t> coverage;
-};
-
-struct ArtImage {
-  std::string name;
-  int width = 0;
-  int height = 0;
-  std::vector<ArtLayer> layers;
-};
-
-std::vector<ArtImage> ReadArt(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) Fail("cannot read " + path);
-  std::vector<ArtImage> images;
-  std::string line;
-  int rowsLeft = 0;
-  while (std::getline(in, line)) {
-    if (rowsLeft > 0) {
-      ArtImage& image = images.back();
-      if (static_cast<int>(line.size()) != image.width) Fail("row of the wrong width in " + image.name);
-      for (char c : line) {
-        int value = c == '.' ? 0 : c == '#' ? 255 : (c >= '1' && c <= '9') ? ((c - '0') * 255 + 5) / 10 : -1;
-        if (value < 0) Fail(std::string("bad coverage '") + c + "' in " + image.name);
-        image.layers.back().coverage.push_back(static_cast<uint8_t>(value));
-      }
-      --rowsLeft;
-      continue;
-    }
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    std::string word;
-    fields >> word;
-    if (word == "image") {
-      ArtImage image;
-      fields >> image.name >> image.width >> image.height;
-      if (image.width <= 0 || image.height <= 0) Fail("bad size of " + image.name);
-      images.push_back(image);
-    } else if (word == "layer") {
-      if (images.empty()) Fail("layer outside an image");
-      ArtLayer layer;
-      fields >> layer.role;
-      if (layer.role < 0 || layer.role >= EntryCount) Fail("bad role in " + images.back().name);
-      images.back().layers.push_back(layer);
-      rowsLeft = images.back().height;
-    } else if (word != "end") {
-      Fail("unexpected line: " + line);
-    }
-  }
-  return images;
-}
 
 void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));

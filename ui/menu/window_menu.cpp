@@ -25,7 +25,8 @@ std::unique_ptr<OpenWindowMenu> OpenWindowMenuAt(Window& window, const WindowMen
       },
       0);
   for (const WindowMenuItem& item : items.items)
-    AddMenuItem(menu.get(), item.command, item.text, 0, item.enabled ? 0u : uint32_t{MenuFlagDisabled});
+    AddMenuItem(menu.get(), item.command, item.text, 0,
+                item.separator ? uint32_t{MenuFlagSeparator} : item.enabled ? 0u : uint32_t{MenuFlagDisabled});
   MouseEvent event;
   event.x = screen.x;
   event.y = screen.y;

@@ -21,9 +21,10 @@ MemBlock ClipboardGetText(size_t* length);
 constexpr size_t ClipboardSoundLimit = 256u << 20;
 
 // The bytes of the sound file on the clipboard: its audio/x-wav or audio/wav data,
-// else the one sound file a text/uri-list names. None when it offers no sound;
-// raises ErrLimitExceeded for one larger than ClipboardSoundLimit.
-std::optional<std::string> ClipboardGetSoundBytes();
+// else its audio/x-aiff or audio/aiff data, else the one local file a text/uri-list
+// names (what a file manager's Copy offers). None when it offers no sound; raises
+// ErrLimitExceeded for one larger than the limit.
+std::optional<std::string> ClipboardGetSoundBytes(size_t limit = ClipboardSoundLimit);
 // The clipboard's sound as an image (SoundLoadImage), none when there is none or it
 // is shorter than 12 bytes.
 SoundImage SoundFromClipboard(size_t* totalLength);

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ui/platform/emblem.h"
+#include "ui/platform/emblem_data.h"
+
 namespace tandrel {
 
 namespace {
@@ -35,12 +38,11 @@ void AppendVariantBasic(DBusMessageIter* iter, int type, const char* signature, 
   dbus_message_iter_close_container(iter, &variant);
 }
 
-// One "a(iiay)" of the image, ARGB in network byte order.
-void AppendPixmaps(DBusMessageIter* iter, const TrayImage& image) {
-  DBusMessageIter array, entry, bytes;
-  dbus_message_iter_open_container(iter, DBUS_TYPE_ARRAY, "(iiay)", &array);
+// One (iiay) of the array: the image, ARGB in network byte order.
+void AppendPixmap(DBusMessageIter* array, const TrayImage& image) {
+  DBusMessageIter entry, bytes;
   if (image.width && image.height && image.argb.size() == size_t(image.width) * image.height) {
-    dbus_message_iter_open_container(&array, DBUS_TYPE_STRUCT, nullptr, &entry);
+    dbus_message_iter_open_container(array, DBUS_TYPE_STRUCT, nullptr, &entry);
     const dbus_int32_t width = static_cast<dbus_int32_t>(image.width);
     const dbus_int32_t height = static_cast<dbus_int32_t>(image.height);
     dbus_message_iter_append_basic(&entry, DBUS_TYPE_INT32, &width);
@@ -53,7 +55,19 @@ void AppendPixmaps(DBusMessageIter* iter, const TrayImage& image) {
     dbus_message_iter_open_container(&entry, DBUS_TYPE_ARRAY, "y", &bytes);
     dbus_message_iter_append_fixed_array(&bytes, DBUS_TYPE_BYTE, &first, static_cast<int>(data.size()));
     dbus_message_iter_close_container(&entry, &bytes);
-    dbus_message_iter_close_container(&array, &entry);
+    dbus_message_iter_close_container(array, &entry);
+  }
+}
+
+// The "a(iiay)" of the image; the emblem in every size made, so that the host takes
+// the one it draws instead of scaling.
+void AppendPixmaps(DBusMessageIter* iter, const TrayImage& image) {
+  DBusMessageIter array;
+  dbus_message_iter_open_container(iter, DBUS_TYPE_ARRAY, "(iiay)", &array);
+  if (image.emblem) {
+    for (const EmblemBitmap& bitmap : EmblemBitmaps) AppendPixmap(&array, EmblemImage(bitmap.size));
+  } else {
+    AppendPixmap(&array, image);
   }
   dbus_message_iter_close_container(iter, &array);
 }

@@ -23,9 +23,13 @@ struct TrayImage {
   uint32_t width = 0;
   uint32_t height = 0;
   std::vector<uint32_t> argb;
+  // The program's emblem (TrayDefaultImage): a tray may show it in the size it draws
+  // (XEmbed, by the icon window's size) or offer every size made (StatusNotifier).
+  bool emblem = false;
 };
 
-// The built-in image, for when the program gives none: a disc of the given size.
+// The built-in image, for when the program gives none: the program's emblem of the
+// given size (EmblemImage).
 TrayImage TrayDefaultImage(uint32_t size);
 
 // One kind of tray icon, shown while the object lives.

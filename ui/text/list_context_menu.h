@@ -17,13 +17,15 @@ struct ContextMenuItem {
   std::string text;  // Windows-1252
   uint32_t command = 0;
   bool enabled = true;
+  bool separator = false;  // a rule between groups of items; never chosen
 };
 
 class ContextMenu {
  public:
   void Add(std::string text, uint32_t command, bool enabled = true) {
-    items.push_back({std::move(text), command, enabled});
+    items.push_back({std::move(text), command, enabled, false});
   }
+  void AddSeparator() { items.push_back({std::string(), 0, false, true}); }
   std::vector<ContextMenuItem> items;
 };
 

@@ -32,12 +32,14 @@ struct WindowMenuItem {
   std::string text;  // Windows-1252
   uint32_t command = 0;
   bool enabled = true;
+  bool separator = false;  // a dividing line: no text, never chosen
 };
 struct WindowMenuItems {
   std::vector<WindowMenuItem> items;
   void Add(std::string text, uint32_t command, bool enabled = true) {
     items.push_back({std::move(text), command, enabled});
   }
+  void AddSeparator() { items.push_back({std::string(), 0, false, true}); }
 };
 
 // A window menu while it is open; destroying it closes it.

@@ -16,6 +16,9 @@ struct LayerState {
   std::vector<PlatformWindow*> windows;     // in stacking order, the topmost last
   std::vector<PlatformWindow*> transients;  // shown transient windows
   PlatformWindow* capture = nullptr;        // content holding the mouse
+  // Content whose press handed the mouse on to another window (a menu opened by the
+  // press): it still hears the release, so its views let go of the press.
+  PlatformWindow* captureLender = nullptr;
   PlatformWindow* hovered = nullptr;
   Tracking tracking = Tracking::None;
   PlatformWindow* tracked = nullptr;

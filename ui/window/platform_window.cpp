@@ -114,6 +114,11 @@ void PlatformPutClipboardText(const char* text, size_t length) {
   WindowLayer().backend->PutClipboardText(std::string(text, length));
 }
 
+std::optional<std::string> PlatformGetClipboardText() {
+  if (!WindowLayer().backend) return std::nullopt;
+  return WindowLayer().backend->GetClipboardText();
+}
+
 LiveSet<PlatformWindow>& LivePlatformWindows() {
   static LiveSet<PlatformWindow> windows;
   return windows;
@@ -184,6 +189,7 @@ void PlatformDestroyWindow(PlatformWindow* window) {
   PaletteRemove(window);
   ListTransient(*window, false);
   if (layer.capture == window) layer.capture = nullptr;
+  if (layer.captureLender == window) layer.captureLender = nullptr;
   if (layer.hovered == window) layer.hovered = nullptr;
   if (layer.tracked == window) {
     layer.tracked = nullptr;
@@ -223,6 +229,7 @@ void PlatformHide(PlatformWindow* window) {
   ListTransient(w, false);
   LayerState& layer = WindowLayer();
   if (layer.capture == &w) layer.capture = nullptr;
+  if (layer.captureLender == &w) layer.captureLender = nullptr;
   if (layer.hovered == &w) layer.hovered = nullptr;
   w.update = {};
   RecomputeStatus(&w);
@@ -329,7 +336,12 @@ PendingPaint PlatformTakePending(PlatformWindow* window) {
 
 uint32_t PlatformStatus(PlatformWindow* window) { return Checked(window).status; }
 
-void PlatformCapture(PlatformWindow* window) { WindowLayer().capture = &Checked(window); }
+void PlatformCapture(PlatformWindow* window) {
+  PlatformWindow& w = Checked(window);
+  LayerState& layer = WindowLayer();
+  if (layer.capture && layer.capture != &w) layer.captureLender = layer.capture;
+  layer.capture = &w;
+}
 
 void PlatformSetDragHighlight(PlatformWindow* window, bool accepting) {
   PlatformWindow& w = Checked(window);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/live_set.h"
@@ -125,6 +126,8 @@ bool WindowLayerStarted();
 // Puts text (Windows-1252, carriage returns between lines) on the screen's clipboard;
 // nothing without a screen or for length 0.
 void PlatformPutClipboardText(const char* text, size_t length);
+// The screen's clipboard text in the same form; none without a screen or text.
+std::optional<std::string> PlatformGetClipboardText();
 
 // Windows. Every operation raises ErrInvalidValue for null and ErrInvalidObject for
 // a platform window that is gone.
@@ -160,6 +163,8 @@ PendingPaint PlatformTakePending(PlatformWindow* window);
 // Copies the canvas to the content area with its top-left at the point.
 void PlatformBlit(PlatformWindow* window, Point at, Canvas& canvas);
 uint32_t PlatformStatus(PlatformWindow* window);
+// The window's content takes the mouse until the buttons are up; a window whose press
+// is taken over this way still gets the release, after the new holder.
 void PlatformCapture(PlatformWindow* window);
 void PlatformSetDragHighlight(PlatformWindow* window, bool accepting);
 // Hides the window and lists it in the palette of minimised windows.

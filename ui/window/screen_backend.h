@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "ui/draw/geometry.h"
@@ -98,6 +99,8 @@ class ScreenBackend {
   // The clipboard's text, Windows-1252 with carriage returns between lines; the
   // backend converts it for the window system. A screen without one drops it.
   virtual void PutClipboardText(const std::string& text) { (void)text; }
+  // The clipboard's text in the same form; none when it holds no text.
+  virtual std::optional<std::string> GetClipboardText() { return std::nullopt; }
 };
 
 }  // namespace tandrel

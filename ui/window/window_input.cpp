@@ -244,13 +244,19 @@ void MouseUp(const BackendEvent& e) {
     if (part == PartMinimiseBox) DispatchWindowEvent(tracked, MouseViewEvent(EventMinimiseBox, mouse));
     return;
   }
-  // Only content that took the press gets its release, wherever it happens.
+  // Only content that took the press gets its release, wherever it happens; content
+  // that handed its press on to a menu hears it after the menu, so that no view there
+  // keeps holding a press that has ended.
   PlatformWindow* capture = layer.capture;
-  if (!capture) return;
+  PlatformWindow* lender = layer.captureLender;
   layer.capture = nullptr;
-  BackendEvent at = e;
-  at.point = PointIn(*capture, e);
-  DispatchWindowEvent(capture, MouseViewEvent(EventMouseUp, ContentMouse(*capture, at, e.modifiers)));
+  layer.captureLender = nullptr;
+  for (PlatformWindow* w : {capture, lender}) {
+    if (!w || !LivePlatformWindows().Contains(w) || (w == lender && lender == capture)) continue;
+    BackendEvent at = e;
+    at.point = PointIn(*w, e);
+    DispatchWindowEvent(w, MouseViewEvent(EventMouseUp, ContentMouse(*w, at, e.modifiers)));
+  }
 }
 
 void Key(PlatformWindow& w, const BackendEvent& e) {

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "base/byte_order.h"
 #include "base/error.h"
+#include "tests/support/raised_code.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/platform/xvfb_screen.h"
 
@@ -145,6 +148,93 @@ TEST_F(ClipboardOnScreen, AUriListNamingAFolderOrAFifoIsNoSound) {
     auto offer = Offer("text/uri-list", folder.PathOf("list"));
     EXPECT_FALSE(ClipboardGetSoundBytes()) << name;
   }
+}
+
+TEST_F(ClipboardOnScreen, AnAiffOfferedAsAudioIsReadAsASound) {
+  // 8-bit mono AIFF at 8000 Hz, made by sox.
+  const std::string path = folder.PathOf("clip.aiff");
+  PipedProcess sox("sox", {"-n", "-r", "8000", "-c", "1", "-b", "8", path, "synth", "0.1", "sine", "440"});
+  ASSERT_EQ(sox.Wait(10000), 0) << sox.Transcript();
+  for (const char* target : {"audio/x-aiff", "audio/aiff"}) {
+    auto offer = Offer(target, path);
+    size_t total = 0;
+    SoundImage image = SoundFromClipboard(&total);
+    ASSERT_TRUE(image.data) << target;
+    EXPECT_EQ(std::memcmp(image.data.get(), "%SND", 4), 0);
+    EXPECT_EQ(image.data.get()[SoundHeaderChannelsAt], 1) << target;
+    EXPECT_EQ(image.data.get()[SoundHeaderBitsAt], 8) << target;
+    EXPECT_EQ(ReadU32BE(image.data.get() + SoundHeaderRateAt), 8000u) << target;
+    EXPECT_EQ(ReadU32BE(image.data.get() + SoundHeaderDataLengthAt), 800u) << target;
+  }
+}
+
+// What another program puts on the clipboard is hostile: a sound that is none is
+// refused by the sound reader with its error, and a tiny one is no sound at all.
+TEST_F(ClipboardOnScreen, GarbageOfferedAsASoundIsRefusedWithItsError) {
+  std::string noise(5000, '\0');
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+  std::string truncated = MakeWav(100).substr(0, 30);
+  std::string floating = MakeWav(100);
+  floating[20] = 3;  // format tag 3: floating point
+  struct Case {
+    const char* what;
+    std::string bytes;
+    ErrorCode code;
+  } cases[] = {
+      {"noise", noise, ErrDataFormat},
+      {"a cut header", truncated, ErrDataCorrupt},
+      {"floating point", floating, ErrDataFormat},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(folder.WriteFile("bad", c.bytes));
+    auto offer = Offer("audio/x-wav", folder.PathOf("bad"));
+    EXPECT_EQ(testing::RaisedCode([] { SoundFromClipboard(nullptr); }), c.code) << c.what;
+  }
+  ASSERT_TRUE(folder.WriteFile("tiny", "RIFF"));
+  auto offer = Offer("audio/x-wav", folder.PathOf("tiny"));
+  EXPECT_FALSE(SoundFromClipboard(nullptr).data);
+}
+
+TEST_F(ClipboardOnScreen, ASoundOverTheLimitIsRefusedAndTheNextReadStillWorks) {
+  // 2044 bytes go in one property, 1.2 MB in INCR pieces: both are cut off at the limit.
+  for (uint32_t samples : {1000u, 600000u}) {
+    const std::string wav = MakeWav(samples);
+    ASSERT_TRUE(folder.WriteFile("big.wav", wav));
+    auto offer = Offer("audio/x-wav", folder.PathOf("big.wav"));
+    EXPECT_EQ(testing::RaisedCode([&] { ClipboardGetSoundBytes(wav.size() - 1); }), ErrLimitExceeded) << samples;
+    std::optional<std::string> bytes = ClipboardGetSoundBytes(wav.size());
+    ASSERT_TRUE(bytes) << samples;
+    EXPECT_TRUE(*bytes == wav) << samples;
+  }
+  // A named file over the real limit is refused by its size, before it is read.
+  const std::string huge = folder.PathOf("huge.wav");
+  ASSERT_TRUE(folder.WriteFile("huge.wav", MakeWav(10)));
+  ASSERT_EQ(truncate(huge.c_str(), static_cast<off_t>(ClipboardSoundLimit) + 1), 0);
+  ASSERT_TRUE(folder.WriteFile("list", "file://" + huge + "\r\n"));
+  auto offer = Offer("text/uri-list", folder.PathOf("list"));
+  EXPECT_EQ(testing::RaisedCode([] { SoundFromClipboard(nullptr); }), ErrLimitExceeded);
+}
+
+TEST_F(ClipboardOnScreen, AnOwnerThatNeverAnswersIsAskedOnceNotForEveryTarget) {
+  // Another client takes the clipboard and then handles none of its requests.
+  Display* silent = XOpenDisplay(server.Display().c_str());
+  ASSERT_NE(silent, nullptr);
+  const Window owner = XCreateSimpleWindow(silent, DefaultRootWindow(silent), 0, 0, 1, 1, 0, 0, 0);
+  const Atom clipboard = XInternAtom(silent, "CLIPBOARD", False);
+  XSetSelectionOwner(silent, clipboard, owner, CurrentTime);
+  XSync(silent, False);
+  ASSERT_EQ(XGetSelectionOwner(silent, clipboard), owner);
+
+  EXPECT_FALSE(ClipboardGetSoundBytes());
+  XSync(silent, False);
+  int requests = 0;
+  while (XPending(silent) > 0) {
+    XEvent event;
+    XNextEvent(silent, &event);
+    if (event.type == SelectionRequest) ++requests;
+  }
+  EXPECT_EQ(requests, 1) << "only its target list was asked for";
+  XCloseDisplay(silent);
 }
 
 TEST(ClipboardWithoutScreen, NothingIsPutOrFound) {

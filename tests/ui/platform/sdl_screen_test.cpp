@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/platform/xvfb_screen.h"
+#include "ui/platform/emblem.h"
 
 // After the window layer's names, which Xlib's macros would replace.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 namespace tandrel {
@@ -121,6 +123,40 @@ TEST_F(SdlScreenTest, WindowsLandExactlyAndShowTheCopiedPixels) {
   XFree(hint.res_name);
   XFree(hint.res_class);
   EXPECT_EQ(screen->WorkArea({10, 10, 20, 20}), (Rect{0, 0, 1280, 800}));
+}
+
+// Task bars and title bars find the emblem in every size made, as width, height
+// and ARGB rows one after another; pop-up menus carry none.
+TEST_F(SdlScreenTest, WindowsCarryTheEmblemAsTheirIcon) {
+  const BackendWindowId window = screen->CreateWindow({10, 10, 60, 60}, false, "icon");
+  const BackendWindowId popup = screen->CreateWindow({10, 10, 60, 60}, true, "menu");
+  Display* x = SdlX11Display();
+  const Atom property = XInternAtom(x, "_NET_WM_ICON", False);
+  auto read = [&](BackendWindowId id) {
+    std::vector<uint32_t> words;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x, screen->XWindowOf(id), property, 0, 1 << 20, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success && data) {
+      if (format == 32)
+        for (unsigned long i = 0; i < count; ++i) words.push_back(uint32_t(reinterpret_cast<unsigned long*>(data)[i]));
+      XFree(data);
+    }
+    return words;
+  };
+  const std::vector<uint32_t> words = read(window);
+  std::vector<uint32_t> expected;
+  for (uint32_t size : {16u, 22u, 24u, 32u, 48u, 64u}) {
+    const TrayImage emblem = EmblemImage(size);
+    expected.push_back(size);
+    expected.push_back(size);
+    expected.insert(expected.end(), emblem.argb.begin(), emblem.argb.end());
+  }
+  EXPECT_EQ(words.size(), expected.size());
+  EXPECT_TRUE(words == expected);
+  EXPECT_TRUE(read(popup).empty());
 }
 
 TEST_F(SdlScreenTest, PopupsAreOverrideRedirect) {

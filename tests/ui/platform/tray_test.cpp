@@ -11,6 +11,7 @@
 
 #include "base/main_loop.h"
 #include "tests/ui/platform/xvfb_screen.h"
+#include "ui/platform/emblem.h"
 #include "ui/platform/tray_loop.h"
 #include "base/main_thread_calls.h"
 #include "ui/platform/memory/memory_screen.h"
@@ -202,6 +203,47 @@ TEST_F(StatusNotifierTray, TheItemRegistersAndAnswersItsHost) {
   const std::string menu = get("/StatusNotifierItem", "org.kde.StatusNotifierItem", "Menu");
   EXPECT_EQ(menu, "/MenuBar");
 
+  // The icon is the emblem in every size made, ARGB in network byte order, so that
+  // the host takes the size it draws.
+  DBusMessage* pixmaps = Call("/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get", [](DBusMessage* call) {
+    const char* interface = "org.kde.StatusNotifierItem";
+    const char* name = "IconPixmap";
+    dbus_message_append_args(call, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
+  });
+  ASSERT_NE(pixmaps, nullptr);
+  {
+    DBusMessageIter iter, variant, array;
+    ASSERT_TRUE(dbus_message_iter_init(pixmaps, &iter));
+    dbus_message_iter_recurse(&iter, &variant);
+    ASSERT_EQ(dbus_message_iter_get_arg_type(&variant), DBUS_TYPE_ARRAY);
+    dbus_message_iter_recurse(&variant, &array);
+    std::vector<dbus_int32_t> sizes;
+    for (; dbus_message_iter_get_arg_type(&array) == DBUS_TYPE_STRUCT; dbus_message_iter_next(&array)) {
+      DBusMessageIter entry, bytes;
+      dbus_message_iter_recurse(&array, &entry);
+      dbus_int32_t width = 0, height = 0;
+      dbus_message_iter_get_basic(&entry, &width);
+      dbus_message_iter_next(&entry);
+      dbus_message_iter_get_basic(&entry, &height);
+      dbus_message_iter_next(&entry);
+      EXPECT_EQ(width, height);
+      sizes.push_back(width);
+      dbus_message_iter_recurse(&entry, &bytes);
+      const uint8_t* data = nullptr;
+      int count = 0;
+      dbus_message_iter_get_fixed_array(&bytes, &data, &count);
+      const TrayImage emblem = EmblemImage(static_cast<uint32_t>(width));
+      ASSERT_EQ(size_t(count), emblem.argb.size() * 4) << width;
+      bool same = true;
+      for (size_t i = 0; i < emblem.argb.size(); ++i)
+        same = same && ((uint32_t(data[4 * i]) << 24) | (uint32_t(data[4 * i + 1]) << 16) |
+                        (uint32_t(data[4 * i + 2]) << 8) | data[4 * i + 3]) == emblem.argb[i];
+      EXPECT_TRUE(same) << width;
+    }
+    EXPECT_EQ(sizes, (std::vector<dbus_int32_t>{16, 22, 24, 32, 48, 64}));
+  }
+  dbus_message_unref(pixmaps);
+
   // The menu's one item is "Exit Tandrel".
   DBusMessage* layout = Call("/MenuBar", "com.canonical.dbusmenu", "GetLayout", [](DBusMessage* call) {
     dbus_int32_t parent = 0, depth = -1;
@@ -359,6 +401,39 @@ class XEmbedTray : public testing::XvfbTest {
     return search.Lines().empty() ? "" : search.Lines()[0];
   }
 
+  // Whether the icon window shows the emblem in its own size (the smaller side),
+  // centred, every pixel blended over the icon's background.
+  bool ShowsEmblem(::Window icon) {
+    Display* x = SdlX11Display();
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(x, icon, &attributes) || attributes.width <= 0 || attributes.height <= 0) return false;
+    const int side = std::min(attributes.width, attributes.height);
+    const TrayImage emblem = EmblemImage(static_cast<uint32_t>(side));
+    int rootX = 0, rootY = 0;
+    ::Window child;
+    XTranslateCoordinates(x, icon, DefaultRootWindow(x), 0, 0, &rootX, &rootY, &child);
+    XImage* image = XGetImage(x, DefaultRootWindow(x), rootX, rootY, unsigned(attributes.width),
+                              unsigned(attributes.height), AllPlanes, ZPixmap);
+    if (!image) return false;
+    const int left = (attributes.width - side) / 2, top = (attributes.height - side) / 2;
+    bool same = true;
+    for (int py = 0; py < attributes.height && same; ++py)
+      for (int px = 0; px < attributes.width && same; ++px) {
+        uint32_t expected = 0x404040;
+        const int ix = px - left, iy = py - top;
+        if (ix >= 0 && iy >= 0 && ix < side && iy < side) {
+          const uint32_t argb = emblem.argb[size_t(iy) * side + ix], alpha = argb >> 24;
+          expected = 0;
+          for (int shift = 0; shift <= 16; shift += 8)
+            expected |= ((((argb >> shift) & 0xFF) * alpha + ((0x404040u >> shift) & 0xFF) * (255 - alpha)) / 255)
+                        << shift;
+        }
+        same = (XGetPixel(image, px, py) & 0xFFFFFF) == expected;
+      }
+    XDestroyImage(image);
+    return same;
+  }
+
   void Xdotool(const std::vector<std::string>& arguments) { ASSERT_EQ(RunTool("xdotool", arguments), 0); }
 
   ScopedEnvironment noBus{"DBUS_SESSION_BUS_ADDRESS", nullptr};
@@ -390,18 +465,9 @@ TEST_F(XEmbedTray, TheIconIsEmbeddedAndAnswersClicksAndItsMenu) {
   };
   ASSERT_TRUE(Until([&] { tray->Dispatch(); SDL_Delay(10); }, embedded));
 
-  // The image is drawn: the disc's middle in its colour.
-  auto middle = [&] {
-    int rootX = 0, rootY = 0;
-    ::Window child;
-    XTranslateCoordinates(x, std::stoul(icon), DefaultRootWindow(x), 11, 12, &rootX, &rootY, &child);
-    XImage* image = XGetImage(x, DefaultRootWindow(x), rootX, rootY, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return 0ul;
-    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
-    XDestroyImage(image);
-    return pixel;
-  };
-  EXPECT_TRUE(Until([&] { tray->Dispatch(); SDL_Delay(10); }, [&] { return middle() == 0x336699; }));
+  // The emblem is drawn in the size the tray gave the icon.
+  auto drawn = [&] { return ShowsEmblem(std::stoul(icon)); };
+  EXPECT_TRUE(Until([&] { tray->Dispatch(); SDL_Delay(10); }, drawn));
 
   Xdotool({"mousemove", "--window", icon, "5", "5", "click", "1"});
   ASSERT_TRUE(Until([&] { tray->Dispatch(); SDL_Delay(5); }, [&] { return heard.activated == 1; }));
@@ -431,6 +497,27 @@ TEST_F(XEmbedTray, TheIconIsEmbeddedAndAnswersClicksAndItsMenu) {
   Xdotool({"mousemove_relative", "20", "8", "click", "1"});
   ASSERT_TRUE(Until([&] { tray->Dispatch(); SDL_Delay(5); }, [&] { return heard.exited == 1; }));
   EXPECT_EQ(heard.activated, 1);
+}
+
+// A tray that gives the icon another size than its image's gets the emblem drawn in
+// that size: here a 32-pixel emblem in trayer's panel of 26 pixels.
+TEST_F(XEmbedTray, TheEmblemIsDrawnInTheSizeTheTrayGives) {
+  PipedProcess trayer("trayer", {"--edge", "top", "--align", "left", "--widthtype", "pixel", "--width", "100"},
+                      {"DISPLAY=" + server.Display()});
+  Display* x = SdlX11Display();
+  const Atom selection = XInternAtom(x, "_NET_SYSTEM_TRAY_S0", False);
+  ASSERT_TRUE(Until([] { SDL_Delay(10); }, [&] { return XGetSelectionOwner(x, selection) != None; }));
+  std::unique_ptr<TrayIcon> tray = TrayIconCreate("Tandrel Tray Test", TrayDefaultImage(32), heard.Callbacks());
+  ASSERT_TRUE(tray);
+  std::string icon;
+  XWindowAttributes attributes{};
+  ASSERT_TRUE(Until([&] { tray->Dispatch(); SDL_Delay(10); }, [&] {
+    icon = IconWindow();
+    return !icon.empty() && XGetWindowAttributes(x, std::stoul(icon), &attributes) &&
+           attributes.map_state == IsViewable;
+  }));
+  ASSERT_NE(std::min(attributes.width, attributes.height), 32) << "the tray gave the icon the image's size";
+  EXPECT_TRUE(Until([&] { tray->Dispatch(); SDL_Delay(10); }, [&] { return ShowsEmblem(std::stoul(icon)); }));
 }
 
 TEST_F(XEmbedTray, NoTrayAtAllGivesNone) {

@@ -152,6 +152,45 @@ TEST_F(WindowInputTest, AReleaseOutsideTheWindowStillReachesThePressedView) {
   EXPECT_TRUE(notices.empty());  // released away from it
 }
 
+// A view whose press hands the mouse to another window, as a menu opened by a press
+// takes it.
+class HandingView : public RecordingView {
+ public:
+  void MouseDown(const MouseEvent& e) override {
+    RecordingView::MouseDown(e);
+    if (to) PlatformCapture(to->platform);
+  }
+  Window* to = nullptr;
+};
+
+TEST_F(WindowInputTest, AWindowThatHandedItsPressOnStillHearsTheRelease) {
+  Window* a = MakeWindow({100, 100, 400, 300});
+  HandingView* hand = CreateView<HandingView>(&Root(a), {10, 10, 90, 40}, OptionVisible);
+  windows.push_back(CreateWindow<>({500, 100, 800, 300}, 0x10, "Taker"));
+  Window* b = windows.back().get();
+  auto* taker = CreateView<RecordingView>(b, {0, 0, 300, 200}, OptionVisible);
+  screen.Settle();
+  hand->to = b;
+
+  screen.Press(At(a, 20, 20));
+  screen.MoveTo(At(b, 50, 50));
+  screen.MoveTo(At(b, 60, 50));
+  EXPECT_EQ(taker->calls.back(), "move") << "the moves go to the window that took the press";
+  screen.Release(At(b, 50, 50));
+  EXPECT_EQ(taker->calls.back(), "up");
+  EXPECT_EQ(hand->Presses(), (Calls{"down", "up"}));
+  EXPECT_EQ(Root(a).captured[0], nullptr);
+  EXPECT_FALSE(Root(a).flags & FlagButton1Down);
+  EXPECT_FALSE(hand->flags & FlagButton1Down);
+
+  // Only once: the next press in the first window is its own again.
+  hand->to = nullptr;
+  taker->calls.clear();
+  screen.Click(At(a, 20, 20));
+  EXPECT_EQ(hand->Presses(), (Calls{"down", "up", "down", "up"}));
+  EXPECT_TRUE(taker->Presses().empty());
+}
+
 TEST_F(WindowInputTest, APressElsewhereDismissesTransientWindowsFirst) {
   Window* w = MakeWindow({100, 100, 400, 300});
   RecordingView* content = CreateView<RecordingView>(&Root(w), {0, 0, 300, 200}, OptionVisible);

@@ -53,7 +53,14 @@ class MemoryScreen final : public ScreenBackend {
   void SetPointerShape(uint32_t number) override { pointerShape_ = number; }
   uint32_t Now() override { return now_; }
   uint32_t DoubleClickTime() override { return 500; }
-  void PutClipboardText(const std::string& text) override { clipboard_ = text; }
+  void PutClipboardText(const std::string& text) override {
+    clipboard_ = text;
+    hasClipboardText_ = true;
+  }
+  std::optional<std::string> GetClipboardText() override {
+    if (!hasClipboardText_) return std::nullopt;
+    return clipboard_;
+  }
 
   // Setting up.
   void SetWorkArea(const Rect& area) { workArea_ = area; }
@@ -120,6 +127,7 @@ class MemoryScreen final : public ScreenBackend {
   bool delivering_ = false;
   std::vector<Copy> copies_;
   std::string clipboard_;
+  bool hasClipboardText_ = false;
 };
 
 }  // namespace tandrel

@@ -33,13 +33,13 @@ bool OwnedBySelf(Display* display) {
 [[noreturn]] void RaiseTooLarge() { RaiseError(ErrLimitExceeded); }
 
 // A local sound file named on the clipboard: a regular file, read whole.
-std::optional<std::string> ReadSoundFile(const std::string& path) {
+std::optional<std::string> ReadSoundFile(const std::string& path, size_t limit) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   struct stat info {};
   std::optional<std::string> bytes;
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    if (static_cast<uint64_t>(info.st_size) > ClipboardSoundLimit) {
+    if (static_cast<uint64_t>(info.st_size) > limit) {
       close(fd);
       RaiseTooLarge();
     }
@@ -84,13 +84,18 @@ MemBlock ClipboardGetText(size_t* length) {
   return block;
 }
 
-std::optional<std::string> ClipboardGetSoundBytes() {
+std::optional<std::string> ClipboardGetSoundBytes(size_t limit) {
   if (!SdlDisplayIsOpen()) return std::nullopt;
   Display* display = SdlX11Display();
   const Window requestor = SdlHelperWindow();
   if (OwnedBySelf(display)) return std::nullopt;
 
-  std::vector<std::string> offered = X11SelectionTargets(display, requestor, "CLIPBOARD", SelectionStepTimeoutMs);
+  // An owner that does not answer is not asked again for each target: the program
+  // waits one step, not one per target.
+  std::optional<std::vector<std::string>> listed =
+      X11SelectionTargets(display, requestor, "CLIPBOARD", SelectionStepTimeoutMs);
+  if (!listed) return std::nullopt;
+  const std::vector<std::string>& offered = *listed;
   auto offers = [&](const char* target) {
     // An owner that lists no targets is still asked for each.
     if (offered.empty()) return true;
@@ -99,14 +104,16 @@ std::optional<std::string> ClipboardGetSoundBytes() {
     return false;
   };
   std::string bytes;
-  for (const char* target : {"audio/x-wav", "audio/wav"}) {
+  for (const char* target : {"audio/x-wav", "audio/wav", "audio/x-aiff", "audio/aiff"}) {
     if (!offers(target)) continue;
-    switch (X11ReadSelection(display, requestor, "CLIPBOARD", target, ClipboardSoundLimit, SelectionStepTimeoutMs,
+    switch (X11ReadSelection(display, requestor, "CLIPBOARD", target, limit, SelectionStepTimeoutMs,
                              bytes)) {
       case SelectionRead::Done:
         return bytes;
       case SelectionRead::TooLarge:
         RaiseTooLarge();
+      case SelectionRead::TimedOut:
+        return std::nullopt;
       default:
         break;
     }
@@ -114,7 +121,7 @@ std::optional<std::string> ClipboardGetSoundBytes() {
   if (offers("text/uri-list") &&
       X11ReadSelection(display, requestor, "CLIPBOARD", "text/uri-list", 64 * 1024, SelectionStepTimeoutMs, bytes) ==
           SelectionRead::Done) {
-    if (std::optional<std::string> path = FileFromUriList(bytes)) return ReadSoundFile(*path);
+    if (std::optional<std::string> path = FileFromUriList(bytes)) return ReadSoundFile(*path, limit);
   }
   return std::nullopt;
 }

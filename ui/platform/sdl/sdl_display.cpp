@@ -27,7 +27,7 @@ bool SdlDisplayOpen() {
   // recreates the X window on the first surface.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  setenv("SDL_VIDEO_X11_WMCLASS", "tandrel", 1);
+  setenv("SDL_VIDEO_X11_WMCLASS", WindowClassName, 1);
   // The main loop watches the quit signals itself.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window layer's double-click time.

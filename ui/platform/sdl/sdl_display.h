@@ -11,6 +11,10 @@ struct SDL_Window;
 
 namespace tandrel {
 
+// The WM_CLASS (name and class) of every window of ours: the desktop entry's
+// StartupWMClass, by which docks match our windows to the entry and its icon.
+constexpr char WindowClassName[] = "tandrel";
+
 // Opens SDL's video on X11 once; true when the screen is open (also when it already
 // was). Sets what SDL must know first: no GL for window surfaces, WM_CLASS "tandrel",
 // no signal handlers of SDL's, clicks that activate a window still delivered.

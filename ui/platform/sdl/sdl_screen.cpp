@@ -6,7 +6,7 @@
 #include "ui/platform/clipboard.h"
 #include "ui/window/drag_data.h"
 #include "ui/platform/sdl/sdl_display.h"
-#include "ui/platform/tray.h"
+#include "ui/platform/sdl/x11_window_icon.h"
 
 namespace tandrel {
 
@@ -68,12 +68,6 @@ std::unique_ptr<SdlScreen> SdlScreen::Open() {
   for (Uint32 type : {SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPBEGIN, SDL_DROPCOMPLETE}) SDL_EventState(type, SDL_ENABLE);
   // The routing connection: a grab on SDL's own would be undone by SDL.
   screen->route_ = std::make_unique<X11PointerRoute>();
-  const TrayImage image = TrayDefaultImage(32);
-  screen->icon_ = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (screen->icon_) {
-    for (int y = 0; y < 32; ++y)
-      std::memcpy(static_cast<uint8_t*>(screen->icon_->pixels) + y * screen->icon_->pitch, &image.argb[y * 32], 128);
-  }
   return screen;
 }
 
@@ -81,7 +75,6 @@ SdlScreen::~SdlScreen() {
   for (auto& [id, entry] : windows_) SDL_DestroyWindow(entry.window);
   for (SDL_Cursor* cursor : cursors_)
     if (cursor) SDL_FreeCursor(cursor);
-  if (icon_) SDL_FreeSurface(icon_);
 }
 
 SdlScreen::Entry* SdlScreen::Find(BackendWindowId window) {
@@ -107,7 +100,8 @@ BackendWindowId SdlScreen::CreateWindow(const Rect& screenRect, bool popup, cons
   const int width = std::max(1, RectWidth(screenRect)), height = std::max(1, RectHeight(screenRect));
   SDL_Window* window = SDL_CreateWindow(utf8Title.c_str(), screenRect.left, screenRect.top, width, height, flags);
   if (!window) RaiseError(ErrUnknown);
-  if (icon_) SDL_SetWindowIcon(window, icon_);
+  // The emblem in every size for task bars and title bars; pop-up menus show none.
+  if (!popup) X11SetWindowIcon(SdlX11Display(), SdlXWindowOf(window));
   const BackendWindowId id = nextId_++;
   Entry& entry = windows_[id];
   entry.window = window;
@@ -502,5 +496,12 @@ void SdlScreen::PumpRoute() {
 
 // Program text (Windows-1252, returns for line ends) onto the system clipboard.
 void SdlScreen::PutClipboardText(const std::string& text) { ClipboardPutText(text.data(), text.size()); }
+
+std::optional<std::string> SdlScreen::GetClipboardText() {
+  size_t length = 0;
+  MemBlock text = ClipboardGetText(&length);
+  if (!text) return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(text.get()), length);
+}
 
 }  // namespace tandrel

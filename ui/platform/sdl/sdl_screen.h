@@ -44,6 +44,7 @@ class SdlScreen final : public ScreenBackend {
   uint32_t Now() override { return SDL_GetTicks(); }
   uint32_t DoubleClickTime() override { return 500; }
   void PutClipboardText(const std::string& text) override;
+  std::optional<std::string> GetClipboardText() override;
 
   // The main loop's part: the X connection to watch, and the pump that takes every
   // event SDL has (and those of the routing connection), hands them to the sink,
@@ -86,7 +87,6 @@ class SdlScreen final : public ScreenBackend {
   std::optional<std::string> dropText_;
   std::vector<std::string> dropPaths_;
   SDL_Cursor* cursors_[12] = {};
-  SDL_Surface* icon_ = nullptr;
   // The routing connection and the window presses go to while it is grabbed.
   std::unique_ptr<X11PointerRoute> route_;
   BackendWindowId routedTo_ = 0;

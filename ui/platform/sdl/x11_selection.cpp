@@ -161,13 +161,14 @@ SelectionRead X11ReadSelection(_XDisplay* display, unsigned long requestor, cons
   }
 }
 
-std::vector<std::string> X11SelectionTargets(_XDisplay* display, unsigned long requestor, const char* selection,
-                                             int timeoutMs) {
+std::optional<std::vector<std::string>> X11SelectionTargets(_XDisplay* display, unsigned long requestor,
+                                                            const char* selection, int timeoutMs) {
   std::vector<std::string> names;
   std::string bytes;
   X11ErrorTrap trap(display);
-  if (X11ReadSelection(display, requestor, selection, "TARGETS", 64 * 1024, timeoutMs, bytes) != SelectionRead::Done)
-    return names;
+  const SelectionRead read = X11ReadSelection(display, requestor, selection, "TARGETS", 64 * 1024, timeoutMs, bytes);
+  if (read == SelectionRead::TimedOut) return std::nullopt;
+  if (read != SelectionRead::Done) return names;
   for (size_t at = 0; at + 4 <= bytes.size(); at += 4) {
     uint32_t atom;
     std::memcpy(&atom, bytes.data() + at, 4);

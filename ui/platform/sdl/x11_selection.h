@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,8 @@ SelectionRead X11ReadSelection(_XDisplay* display, unsigned long requestor, cons
                                const char* target, size_t limit, int timeoutMs, std::string& bytes);
 
 // The target names the owner of the selection offers (its TARGETS); empty when it
-// offers none or does not answer.
-std::vector<std::string> X11SelectionTargets(_XDisplay* display, unsigned long requestor, const char* selection,
+// offers none or refuses, none when it does not answer in time.
+std::optional<std::vector<std::string>> X11SelectionTargets(_XDisplay* display, unsigned long requestor, const char* selection,
                                              int timeoutMs);
 
 }  // namespace tandrel

@@ -4,9 +4,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
+#include "ui/platform/emblem.h"
+#include "ui/platform/sdl/sdl_display.h"
 #include "ui/platform/sdl/x11_selection.h"
 
 namespace tandrel {
@@ -56,7 +59,7 @@ class XEmbedTray final : public TrayIcon {
       XFree(hints);
     }
     XStoreName(display_, icon_, tooltip.c_str());
-    XClassHint hint{const_cast<char*>("tandrel"), const_cast<char*>("tandrel")};
+    XClassHint hint{const_cast<char*>(WindowClassName), const_cast<char*>(WindowClassName)};
     XSetClassHint(display_, icon_, &hint);
 
     XEvent request{};
@@ -122,6 +125,12 @@ class XEmbedTray final : public TrayIcon {
     const int width = iconWidth_ ? iconWidth_ : static_cast<int>(image_.width);
     const int height = iconHeight_ ? iconHeight_ : static_cast<int>(image_.height);
     if (width <= 0 || height <= 0 || image_.argb.empty()) return;
+    // The emblem in the size the tray gave the icon, made once for each size.
+    const uint32_t side = static_cast<uint32_t>(std::min(width, height));
+    if (image_.emblem && side != image_.width) {
+      image_ = EmblemImage(side);
+      image_.emblem = true;
+    }
     const int screen = DefaultScreen(display_);
     Visual* visual = DefaultVisual(display_, screen);
     const int depth = DefaultDepth(display_, screen);
