@@ -18,9 +18,10 @@ using integration::LittleEndianSamples;
 using integration::PeerPath;
 using integration::RunSox;
 
-// The calls list's frame in the main window, and where its first row is.
-constexpr int ListLeft = 10, ListTop = 215, ListRight = 380, ListBottom = 315;
-constexpr int FirstRowX = 60, FirstRowY = ListTop + 7;
+// The calls list's rows in the main window (inside its border, which shows the
+// focus, and left of its scroll bar), and where its first row is.
+constexpr int ListLeft = 13, ListTop = 218, ListRight = 362, ListBottom = 312;
+constexpr int FirstRowX = 60, FirstRowY = ListTop + 5;
 
 class CallWindowTest : public DesktopTest {
  protected:
@@ -42,6 +43,12 @@ class CallWindowTest : public DesktopTest {
         << "no call was listed";
     X().ClickContent(main, FirstRowX, FirstRowY, 1, 2);
     return WaitFor(CallWindowKind(callName));
+  }
+
+  bool WaitForListEmpty(const ShownWindow& main, const ScreenImage& emptyList) {
+    return PollUntil(
+        [&] { return DifferingPixels(X().GrabContent(main, ListLeft, ListTop, ListRight, ListBottom), emptyList) == 0; },
+        5000);
   }
 };
 
@@ -72,10 +79,7 @@ TEST_F(CallWindowTest, AnIncomingCallRingsAndIsListedInTheMainWindow) {
   // The caller hangs up: the call leaves the list.
   peer.Signal(SIGTERM);
   EXPECT_EQ(peer.Wait(), 0) << peer.Transcript();
-  EXPECT_TRUE(PollUntil(
-      [&] { return DifferingPixels(X().GrabContent(*main, ListLeft, ListTop, ListRight, ListBottom), emptyList) == 0; },
-      5000))
-      << "the ended call stayed listed";
+  EXPECT_TRUE(WaitForListEmpty(*main, emptyList)) << "the ended call stayed listed";
   EXPECT_EQ(QuitWithControlQ(*program), 0) << program->ErrorText();
 }
 
@@ -102,7 +106,8 @@ TEST_F(CallWindowTest, TheVolumeSliderAtFiftyPercentHalvesWhatTheCallPlays) {
             0);
   // 25 ms for each 23.2 ms buffer: the output plays a little slower than the peer
   // sends, so it never runs dry in the middle.
-  std::unique_ptr<PipedProcess> program = StartNamed({}, DiskSound(25));
+  std::vector<std::string> env = DiskSound(25); 
+  std::unique_ptr<PipedProcess> program = StartNamed({}, env);
   ASSERT_TRUE(program);
   std::optional<ShownWindow> main = WaitFor(MainWindowKind);
   ASSERT_TRUE(main) << program->ErrorText();
@@ -123,6 +128,9 @@ TEST_F(CallWindowTest, TheVolumeSliderAtFiftyPercentHalvesWhatTheCallPlays) {
   EXPECT_TRUE(X().WaitForChange(*info, 10, 190, 330, 220, slider)) << "the slider did not move";
 
   EXPECT_EQ(peer.Wait(20000), 0) << peer.Transcript();
+  // The call ends with the peer: its window goes and its row with it.
+  EXPECT_TRUE(X().WaitUntilGone(CallWindowKind("Bob").title));
+  EXPECT_TRUE(WaitForListEmpty(*main, emptyList));
   EXPECT_EQ(QuitWithControlQ(*program), 0) << program->ErrorText();
 
   std::vector<double> loud = LoudQuarters(LittleEndianSamples(home.ReadFile("played.raw")), Rate);

@@ -164,6 +164,14 @@ class XDesktop {
     return PollUntil([&] { return WindowsTitled(title).empty(); }, timeoutMs, 20);
   }
 
+  // The window that has the keyboard focus (0 for none, 1 for the pointer's window).
+  unsigned long FocusedWindow() const {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    return focus;
+  }
+
   // Whether a window manager has announced itself on the root window.
   bool HasWindowManager() const {
     Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
