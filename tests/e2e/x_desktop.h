@@ -136,10 +136,13 @@ class XDesktop {
     int x = 0, y = 0;
     if (!XTranslateCoordinates(display_, id, DefaultRootWindow(display_), 0, 0, &x, &y, &child)) return std::nullopt;
     ShownWindow shown{id, x, y, attributes.width, attributes.height, 0, 0, contentWidth, contentHeight};
+    // A frame is a few pixels at the sides and a title bar on top: a bigger window
+    // is another one of the same title.
     const int sides = attributes.width - contentWidth;
-    if (sides < 0 || sides % 2 != 0 || attributes.height - contentHeight < sides / 2) return std::nullopt;
+    const int top = attributes.height - contentHeight - sides / 2;
+    if (sides < 0 || sides % 2 != 0 || sides / 2 > 32 || top < sides / 2 || top > 64) return std::nullopt;
     shown.contentX = x + sides / 2;
-    shown.contentY = y + attributes.height - contentHeight - sides / 2;
+    shown.contentY = y + top;
     return shown;
   }
 
