@@ -167,6 +167,28 @@ class XDesktop {
     return PollUntil([&] { return WindowsTitled(title).empty(); }, timeoutMs, 20);
   }
 
+  // The topmost mapped pop-up (a window the window manager leaves alone, as menus
+  // are), waiting for one to come up; nothing when none did in time.
+  std::optional<ShownWindow> WaitForPopup(int timeoutMs = 5000) const {
+    std::optional<ShownWindow> found;
+    PollUntil(
+        [&] {
+          ::Window root, parent, *children = nullptr;
+          unsigned count = 0;
+          if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return false;
+          for (unsigned i = count; i-- > 0 && !found;) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(display_, children[i], &a) && a.override_redirect && a.map_state == IsViewable &&
+                a.width > 20 && a.height > 20)
+              found = ShownWindow{children[i], a.x, a.y, a.width, a.height, a.x, a.y, a.width, a.height};
+          }
+          if (children) XFree(children);
+          return found.has_value();
+        },
+        timeoutMs, 20);
+    return found;
+  }
+
   // The window that has the keyboard focus (0 for none, 1 for the pointer's window).
   unsigned long FocusedWindow() const {
     ::Window focus = 0;
