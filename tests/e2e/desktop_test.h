@@ -93,9 +93,14 @@ class DesktopTest : public ::testing::Test {
     return stored;
   }
 
-  // Ends the program as its Exit command does (Control+Q, with the keyboard on
-  // one of its windows); its exit status. A program that stays is pictured first.
+  // Ends the program as its Exit command does: Control+Q, with the keyboard given
+  // to the main window by a click on its title bar first, as a user whose last
+  // window just closed does; its exit status. A program that stays is pictured.
   int QuitWithControlQ(PipedProcess& program) {
+    if (std::optional<ShownWindow> main = WaitFor(MainWindowKind, 0)) {
+      X().Click(main->x + main->width - 60, main->y + 8);
+      X().Settle();
+    }
     X().Press(XK_q, HoldControl);
     if (!PollUntil([&] { return HasEnded(program.Pid()); }, 10000)) SaveScreen("-not-quitting");
     return program.Wait(1000);
