@@ -44,9 +44,10 @@ TEST_F(ChatTest, ATypedLineReachesThePeerAndThePeersLineShowsInTheTranscript) {
   ASSERT_TRUE(copied) << "nothing was copied from the transcript";
   EXPECT_NE(copied->find(expected), std::string::npos) << *copied;
 
-  peer.Signal(SIGTERM);
-  EXPECT_EQ(peer.Wait(), 0) << peer.Transcript();
+  // Quitting ends the call: the peer sees it close.
   EXPECT_EQ(QuitWithControlQ(*program), 0) << program->ErrorText();
+  EXPECT_EQ(peer.Wait(), 0) << peer.Transcript();
+  EXPECT_EQ(peer.CountPrefix("closed "), 1u) << peer.Transcript();
 }
 
 }  // namespace
