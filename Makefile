@@ -27,13 +27,13 @@ build: setup
 
 build-sanitize: setup
 	cmake -S . -B $(SANITIZE) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTANDREL_SANITIZE=ON -DTANDREL_BENCH=OFF
-	cmake --build $(SANITIZE) -j $(JOBS)
+	cmake --build $(SANITIZE) -j $(JOBS) --target unit-tests
 
 build-fuzz: setup
 	@if [ -z "$(CLANGXX)" ]; then echo "clang++ not found: the fuzz targets are not built"; else \
 	  set -e; \
 	  CC=$(dir $(CLANGXX))clang CXX=$(CLANGXX) cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTANDREL_FUZZ=ON; \
-	  cmake --build $(FUZZ) -j $(JOBS); \
+	  cmake --build $(FUZZ) -j $(JOBS) --target fuzz-targets; \
 	fi
 
 # Longer fuzzing by hand: make fuzz TARGET=format_text_fuzz SECONDS=300

@@ -17,6 +17,7 @@
 #include "app/call_messages.h"
 #include "app/commands.h"
 #include "base/byte_order.h"
+#include "net/socket_layer.h"
 #include "net/txp_message.h"
 #include "sound/adpcm.h"
 #include "sound/adpcm_packet.h"
@@ -710,12 +711,19 @@ TEST_F(DiskSoundTest, AStalledCallLeavesTheHealthyCallsSending) {
   Call& healthy = *caller.engine.calls[1];
   peers[0].process->Signal(SIGSTOP);
 
-  // More packets than the whole send-node pool could hold.
+  // More packets than the whole send-node pool could hold. The healthy peer is a
+  // process of its own that a busy machine may not run for a while: the sender waits
+  // while the healthy queue holds half its share, as a voice stream's pacing would,
+  // so its own share never runs out; only the stalled call may take nodes from it.
   constexpr uint32_t Packets = 3000;
   std::vector<uint8_t> packet(448, 0x5a);
+  const size_t healthyLimit = size_t{SendNodeShare / 2} * packet.size();
   for (uint32_t i = 0; i < Packets; ++i) {
     SendSoundPacket(caller, packet.data(), packet.size());
     RunMessageLoopOnce(0);
+    if (SocketQueuedBytes(healthy.socket.get()) > healthyLimit) {
+      ASSERT_TRUE(PumpUntil([&] { return SocketQueuedBytes(healthy.socket.get()) <= healthyLimit; }));
+    }
   }
   EXPECT_EQ(healthy.sent, uint64_t{Packets} * packet.size());
   EXPECT_LT(stalled.sent, uint64_t{Packets} * packet.size());

@@ -1,6 +1,5 @@
 // Renders alerts on the in-memory screen to PNG files, frame included, to look at
 // the alert box as users see it: render-alerts <folder>.
-#include <png.h>
 
 #include <cstdio>
 #include <string>
@@ -11,6 +10,7 @@
 #include "ui/alert/alert.h"
 #include "ui/alert/alert_windows.h"
 #include "ui/look/appearance_look.h"
+#include "tools/support/window_png.h"
 #include "ui/platform/memory/memory_screen.h"
 #include "ui/view/window.h"
 #include "ui/window/platform_window.h"
@@ -18,26 +18,6 @@
 using namespace tandrel;
 
 namespace {
-
-bool SaveWindow(const MemoryScreen& screen, BackendWindowId id, const std::string& path) {
-  const MemoryScreen::MemoryWindow* w = screen.Find(id);
-  if (!w) return false;
-  const int32_t width = RectWidth(w->rect), height = RectHeight(w->rect);
-  std::vector<uint8_t> rgb;
-  for (int32_t y = 0; y < height; ++y)
-    for (int32_t x = 0; x < width; ++x) {
-      uint32_t c = screen.PixelAt(id, x, y);
-      rgb.push_back(static_cast<uint8_t>(c >> 16));
-      rgb.push_back(static_cast<uint8_t>(c >> 8));
-      rgb.push_back(static_cast<uint8_t>(c));
-    }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
-}
 
 PString P(const char* text) { return PString::From(text); }
 
@@ -61,7 +41,7 @@ int main(int argc, char** argv) {
   screen.Settle();
   // The error alert is the only window, and a shown window takes the focus.
   BackendWindowId errorId = screen.Focused();
-  failures += !SaveWindow(screen, errorId, folder + "/error-alert.png");
+  failures += !SaveScreenWindowPng(screen, errorId, folder + "/error-alert.png");
 
   const PString labels[] = {P("Keep"), P("Cancel"), P("Discard"), P("Help")};
   const std::string text =
@@ -80,7 +60,7 @@ int main(int argc, char** argv) {
   }
   Alert* four = ShowAlert(nullptr, nullptr, &spec);
   screen.Settle();
-  failures += !SaveWindow(screen, AlertWindow(four)->platform->backendId, folder + "/four-button-alert.png");
+  failures += !SaveScreenWindowPng(screen, AlertWindow(four)->platform->backendId, folder + "/four-button-alert.png");
 
   CloseAllAlerts();
   StopWindowLayer();

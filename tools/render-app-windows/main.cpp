@@ -1,6 +1,5 @@
 // Renders the application's dialogs on the in-memory screen to PNG files, frame
 // included, filled as a user would see them: render-app-windows <folder>.
-#include <png.h>
 
 #include <cstdio>
 #include <memory>
@@ -20,6 +19,7 @@
 #include "ui/alert/alert.h"
 #include "ui/controls/progress_bar.h"
 #include "ui/look/appearance_look.h"
+#include "tools/support/window_png.h"
 #include "ui/platform/memory/memory_screen.h"
 #include "ui/text/list_view.h"
 #include "ui/text/text_field.h"
@@ -33,23 +33,7 @@ namespace {
 bool SaveWindow(const MemoryScreen& screen, const Window* window, const std::string& path) {
   if (!window || !window->platform) return false;
   const BackendWindowId id = window->platform->backendId;
-  const MemoryScreen::MemoryWindow* w = screen.Find(id);
-  if (!w) return false;
-  const int32_t width = RectWidth(w->rect), height = RectHeight(w->rect);
-  std::vector<uint8_t> rgb;
-  for (int32_t y = 0; y < height; ++y)
-    for (int32_t x = 0; x < width; ++x) {
-      uint32_t c = screen.PixelAt(id, x, y);
-      rgb.push_back(static_cast<uint8_t>(c >> 16));
-      rgb.push_back(static_cast<uint8_t>(c >> 8));
-      rgb.push_back(static_cast<uint8_t>(c));
-    }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB;
-  const bool saved = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+  const bool saved = SaveScreenWindowPng(screen, id, path);
   if (!saved) std::fprintf(stderr, "render-app-windows: %s not written\n", path.c_str());
   return saved;
 }

@@ -3,7 +3,6 @@
 //   render-chooser <folder> [SCHEME_NUMBER]
 // The chooser shows a small folder made for the picture under the system's
 // temporary folder, removed afterwards.
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include "ui/look/appearance.h"
 #include "ui/look/appearance_look.h"
 #include "ui/look/colour_scheme.h"
+#include "tools/support/window_png.h"
 #include "ui/platform/memory/memory_screen.h"
 #include "ui/text/list_view.h"
 #include "ui/view/container_view.h"
@@ -30,26 +30,6 @@
 using namespace tandrel;
 
 namespace {
-
-bool SaveWindow(const MemoryScreen& screen, BackendWindowId id, const std::string& path) {
-  const MemoryScreen::MemoryWindow* w = screen.Find(id);
-  if (!w) return false;
-  const int32_t width = RectWidth(w->rect), height = RectHeight(w->rect);
-  std::vector<uint8_t> rgb;
-  for (int32_t y = 0; y < height; ++y)
-    for (int32_t x = 0; x < width; ++x) {
-      uint32_t c = screen.PixelAt(id, x, y);
-      rgb.push_back(static_cast<uint8_t>(c >> 16));
-      rgb.push_back(static_cast<uint8_t>(c >> 8));
-      rgb.push_back(static_cast<uint8_t>(c));
-    }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
-}
 
 void Write(const std::string& path, size_t size) {
   if (FILE* f = std::fopen(path.c_str(), "wb")) {
@@ -108,7 +88,7 @@ int main(int argc, char** argv) {
     FileChooser* chooser = ChooseFile([](Window*, const ViewNotice&) {}, nullptr, 29, 0x09, prompt.Ref(), 0);
     Window* window = FileChooserWindow(chooser);
     screen.Settle();
-    failures += !SaveWindow(screen, window->platform->backendId, out + "/chooser-volumes.png");
+    failures += !SaveScreenWindowPng(screen, window->platform->backendId, out + "/chooser-volumes.png");
 
     // The sample folder, with one sound selected as a drop leaves it.
     DragData data(std::nullopt, {sample + "/laugh.wav"});
@@ -117,7 +97,7 @@ int main(int argc, char** argv) {
     screen.DragTo(middle, &data);
     screen.DropAt(middle, &data);
     screen.Settle();
-    failures += !SaveWindow(screen, window->platform->backendId, out + "/chooser-folder.png");
+    failures += !SaveScreenWindowPng(screen, window->platform->backendId, out + "/chooser-folder.png");
 
     // Information about the selected sound.
     auto& root = static_cast<ContainerView&>(*window->root);
@@ -125,9 +105,9 @@ int main(int argc, char** argv) {
     NotifyOwner(list, ChooserCmdGetInfo, NoticeContextChoice, list->SelectedRow(), 0);
     screen.Settle();
     BackendWindowId info = screen.Focused();
-    failures += !SaveWindow(screen, info, out + "/chooser-info.png");
+    failures += !SaveScreenWindowPng(screen, info, out + "/chooser-info.png");
     // The chooser in the background: the selection is only framed.
-    failures += !SaveWindow(screen, window->platform->backendId, out + "/chooser-unfocused.png");
+    failures += !SaveScreenWindowPng(screen, window->platform->backendId, out + "/chooser-unfocused.png");
     DestroyFileChooser(chooser);
   }
   StopWindowLayer();

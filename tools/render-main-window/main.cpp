@@ -2,7 +2,6 @@
 // screen to PNG files, frames included, to judge them by eye:
 //   render-main-window <folder> [SCHEME_NUMBER]
 // The sound devices are those of SDL's disk driver, so the popups hold real names.
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include "ui/look/appearance.h"
 #include "ui/look/appearance_look.h"
 #include "ui/look/colour_scheme.h"
+#include "tools/support/window_png.h"
 #include "ui/platform/memory/memory_screen.h"
 #include "ui/window/platform_window.h"
 #include "sound/sound_startup.h"
@@ -26,26 +26,6 @@
 using namespace tandrel;
 
 namespace {
-
-bool SaveWindow(const MemoryScreen& screen, BackendWindowId id, const std::string& path) {
-  const MemoryScreen::MemoryWindow* w = screen.Find(id);
-  if (!w) return false;
-  const int32_t width = RectWidth(w->rect), height = RectHeight(w->rect);
-  std::vector<uint8_t> rgb;
-  for (int32_t y = 0; y < height; ++y)
-    for (int32_t x = 0; x < width; ++x) {
-      uint32_t c = screen.PixelAt(id, x, y);
-      rgb.push_back(static_cast<uint8_t>(c >> 16));
-      rgb.push_back(static_cast<uint8_t>(c >> 8));
-      rgb.push_back(static_cast<uint8_t>(c));
-    }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
-}
 
 // A call as the list and the call window show it, without a connection behind it.
 Call& AddCall(Application& app, const char* name, uint8_t lastAddressByte) {
@@ -99,16 +79,16 @@ int main(int argc, char** argv) {
     ShowMainWindow(app);
     TheMainWindow(app)->calls->SelectRow(0);
     screen.Settle();
-    failures += !SaveWindow(screen, app.windows.main->platform->backendId, folder + "/main-window.png");
+    failures += !SaveScreenWindowPng(screen, app.windows.main->platform->backendId, folder + "/main-window.png");
 
     OpenCallWindow(app, first);
     screen.Settle();
-    failures += !SaveWindow(screen, first.callWindow->platform->backendId, folder + "/call-window.png");
+    failures += !SaveScreenWindowPng(screen, first.callWindow->platform->backendId, folder + "/call-window.png");
     CloseCallWindow(first);
     app.settings.vovr = true;
     OpenCallWindow(app, first);
     screen.Settle();
-    failures += !SaveWindow(screen, first.callWindow->platform->backendId, folder + "/call-window-overdrive.png");
+    failures += !SaveScreenWindowPng(screen, first.callWindow->platform->backendId, folder + "/call-window-overdrive.png");
     for (const std::unique_ptr<Call>& call : app.engine.calls) call->callWindow.reset();
     app.windows.main.reset();
   }
