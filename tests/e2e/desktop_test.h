@@ -99,7 +99,7 @@ class DesktopTest : public ::testing::Test {
   int QuitWithControlQ(PipedProcess& program) {
     if (std::optional<ShownWindow> main = WaitFor(MainWindowKind, 0)) {
       X().Click(main->x + main->width - 60, main->y + 8);
-      X().Settle();
+      EXPECT_TRUE(X().WaitUntilFocused(*main)) << "the main window did not take the keyboard";
     }
     X().Press(XK_q, HoldControl);
     if (!PollUntil([&] { return HasEnded(program.Pid()); }, 10000)) SaveScreen("-not-quitting");

@@ -32,6 +32,7 @@ class FirstStartTest : public DesktopTest {
     if (!dialog) return std::nullopt;
     AnswerStartAlerts();
     X().ClickContent(*dialog, 150, 58);
+    EXPECT_TRUE(X().WaitUntilFocused(*dialog)) << "the name dialog did not take the keyboard back";
     X().Type(name);
     X().Press(XK_Return);
     return WaitFor(MainWindowKind);

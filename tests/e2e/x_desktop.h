@@ -189,6 +189,19 @@ class XDesktop {
     return found;
   }
 
+  // Whether the window shows it has the keyboard: the program's built-in look draws
+  // that window's title bar in blue, every other one grey. A user types once it does.
+  bool LooksFocused(const ShownWindow& window) const {
+    const ScreenImage strip = Grab(window.x + window.width / 4, window.y + 4, window.width / 2, 1);
+    if (strip.Empty()) return false;
+    long blueOverRed = 0;
+    for (uint32_t pixel : strip.pixels) blueOverRed += static_cast<long>(pixel & 0xFF) - static_cast<long>(pixel >> 16 & 0xFF);
+    return blueOverRed / static_cast<long>(strip.pixels.size()) > 25;
+  }
+  bool WaitUntilFocused(const ShownWindow& window, int timeoutMs = 3000) const {
+    return PollUntil([&] { return LooksFocused(window); }, timeoutMs);
+  }
+
   // The window that has the keyboard focus (0 for none, 1 for the pointer's window).
   unsigned long FocusedWindow() const {
     ::Window focus = 0;
