@@ -1,6 +1,7 @@
 // A desktop of its own for one run: a private X server (xvfb_server.h) with a light
-// window manager, a user at it (x_desktop.h) and the real program started on it with a home folder of its own.
-// Shared by the end-to-end tests and the screen tools, so no test framework here.
+// window manager, a user at it (x_desktop.h), and the real program started on it
+// with a home folder of its own. Shared by the end-to-end tests and the screen
+// tools, so no test framework here.
 #pragma once
 
 #include <filesystem>

@@ -53,6 +53,7 @@ class DesktopTest : public ::testing::Test {
   // file with the call), and whatever configure adds.
   std::unique_ptr<PipedProcess> StartNamed(const std::function<void(Application&)>& configure = {},
                                            const std::vector<std::string>& environment = {}) {
+    std::string last;
     for (int attempt = 0; attempt < 4; ++attempt) {
       port = FreePort();
       Application stored;
@@ -65,8 +66,10 @@ class DesktopTest : public ::testing::Test {
       EXPECT_TRUE(integration::WriteStoredSettings(home, stored));
       std::unique_ptr<PipedProcess> program = session->StartProgram(home.Path(), environment);
       if (WaitUntilListening(program->Pid(), port)) return program;
-      ADD_FAILURE() << "the program did not listen on " << port << ":\n" << program->ErrorText();
+      // A parallel test may have taken the port first: another one.
+      last = program->ErrorText();
     }
+    ADD_FAILURE() << "the program did not listen:\n" << last;
     return nullptr;
   }
 
