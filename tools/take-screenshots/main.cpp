@@ -29,8 +29,11 @@ std::string BuildFolder() {
   return self.parent_path().parent_path().string();
 }
 
+// Pictures the window as the user has it in front: once it shows it has the keyboard
+// and its last paint is on the screen.
 bool Save(testing::XDesktop& x, const ShownWindow& window, const std::string& path) {
-  x.Settle(150);
+  x.WaitUntilFocused(window, 2000);
+  x.Settle(100);
   const bool saved = SavePng(x.GrabWindow(window), path);
   std::printf("%s %s\n", saved ? "wrote" : "could not write", path.c_str());
   return saved;
