@@ -1,0 +1,70 @@
+// The settings window as a user has it: opened from the main window's menu, a new
+// name and port saved with Return, and both kept by the next start.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/desktop_test.h"
+
+namespace tandrel::testing {
+namespace {
+
+using integration::Address;
+using integration::ChildProcess;
+using integration::PeerPath;
+
+class SettingsTest : public DesktopTest {
+ protected:
+  // The main menu from the window-menu box left in the title bar, and its third
+  // item, "Settings" (rows of 16 pixels below a margin of 2).
+  std::optional<ShownWindow> OpenSettings(const ShownWindow& main) {
+    X().Click(main.x + 42, main.y + 11);
+    std::optional<ShownWindow> menu = X().WaitForPopup();
+    EXPECT_TRUE(menu) << "no main menu";
+    if (!menu) return std::nullopt;
+    X().Click(menu->x + 40, menu->y + 2 + 16 * 2 + 8);
+    return WaitFor(SettingsWindowKind);
+  }
+
+  // Replaces a text field's contents as a user does: a click, and once the field
+  // shows it has the keyboard, select all and type.
+  void Retype(const ShownWindow& window, int left, int top, int right, int bottom, const std::string& text) {
+    const ScreenImage before = X().GrabContent(window, left, top, right, bottom);
+    X().ClickContent(window, (left + right) / 2, (top + bottom) / 2);
+    // The first field may have had it already.
+    X().WaitForChange(window, left, top, right, bottom, before, 1000);
+    X().Press(XK_a, HoldControl);
+    X().Type(text);
+  }
+};
+
+TEST_F(SettingsTest, ANewNameAndPortAreSavedAndKeptAfterARestart) {
+  std::unique_ptr<PipedProcess> program = StartNamed();
+  ASSERT_TRUE(program);
+  std::optional<ShownWindow> main = WaitFor(MainWindowKind);
+  ASSERT_TRUE(main) << program->ErrorText();
+  std::optional<ShownWindow> settings = OpenSettings(*main);
+  ASSERT_TRUE(settings) << "the main menu's \"Settings\" showed no settings window";
+
+  const uint16_t newPort = FreePort();
+  Retype(*settings, 140, 20, 340, 46, "Dora");
+  Retype(*settings, 140, 50, 240, 76, std::to_string(newPort));
+  X().Press(XK_Return);
+  EXPECT_TRUE(X().WaitUntilGone(SettingsWindowKind.title)) << "Return did not close the settings window";
+  // The new port listens at once.
+  EXPECT_TRUE(WaitUntilListening(program->Pid(), newPort)) << "not listening on " << newPort;
+  EXPECT_EQ(QuitWithControlQ(*program), 0) << program->ErrorText();
+
+  std::unique_ptr<PipedProcess> again = Restart();
+  ASSERT_TRUE(WaitUntilListening(again->Pid(), newPort)) << again->ErrorText();
+  main = WaitFor(MainWindowKind);
+  ASSERT_TRUE(main);
+  const ScreenImage noCalls = X().GrabContent(*main, 13, 218, 362, 312);
+  ChildProcess peer(PeerPath, {"call", Address(newPort), "--name", "Bob", "--duration", "0.5"});
+  EXPECT_EQ(peer.Wait(), 0) << peer.Transcript();
+  EXPECT_EQ(peer.Count("name Dora"), 1u) << peer.Transcript();
+  // Once the ended call has left the list.
+  EXPECT_TRUE(PollUntil([&] { return DifferingPixels(X().GrabContent(*main, 13, 218, 362, 312), noCalls) == 0; }, 5000));
+  EXPECT_EQ(QuitWithControlQ(*again), 0) << again->ErrorText();
+}
+
+}  // namespace
+}  // namespace tandrel::testing
