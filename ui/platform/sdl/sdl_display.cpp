@@ -83,6 +83,11 @@ void SdlDisplayFlush() {
   if (display) XFlush(display);
 }
 
+bool SdlDisplayHasQueuedEvents() {
+  if (!display) return false;
+  return XEventsQueued(display, QueuedAlready) > 0 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
 unsigned long SdlXWindowOf(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/error.h"
+#include "base/main_thread_calls.h"
 #include "ui/platform/clipboard.h"
 #include "ui/window/drag_data.h"
 #include "ui/platform/sdl/sdl_display.h"
@@ -297,6 +298,9 @@ void SdlScreen::Pump() {
   PumpRoute();
   if (sink_) sink_->Idle();
   SdlDisplayFlush();
+  // What this round's own requests read in (a key press behind a reply) would wait
+  // unseen until the next event: the loop is kept from sleeping and pumps again.
+  if (SdlDisplayHasQueuedEvents()) PostMainThreadCall([](uint32_t, uint32_t, uint32_t, uint32_t) {}, 0, 0, 0, 0);
 }
 
 void SdlScreen::Translate(const std::vector<SDL_Event>& events) {
