@@ -85,7 +85,9 @@ void SdlDisplayFlush() {
 
 bool SdlDisplayHasQueuedEvents() {
   if (!display) return false;
-  return XEventsQueued(display, QueuedAlready) > 0 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  // XPending, not QueuedAlready: what XCB read in waiting for a reply is in its own
+  // queue until Xlib polls it, and it never reads in blocking.
+  return XPending(display) > 0 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 unsigned long SdlXWindowOf(SDL_Window* window) {

@@ -31,7 +31,7 @@ unsigned long SdlHelperWindow();
 // The X connection's descriptor (-1 when closed), and sending what Xlib holds back.
 int SdlDisplayFd();
 void SdlDisplayFlush();
-// Whether events wait in Xlib's or SDL's queue already, where the descriptor no
+// Whether events wait in Xlib's, XCB's or SDL's queue, where the descriptor no
 // longer shows them: a request that waits for its reply reads what came before it.
 bool SdlDisplayHasQueuedEvents();
 // The X window id of an SDL window, 0 when it has none.

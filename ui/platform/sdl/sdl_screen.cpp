@@ -283,6 +283,9 @@ void SdlScreen::Deliver(const BackendEvent& event) {
   if (sink_ && event.window && windows_.count(event.window)) sink_->Deliver(event);
 }
 
+// Longer than SDL's delay of a focus change after a grab (200 ms).
+constexpr uint32_t SettleMs = 250;
+
 void SdlScreen::Pump() {
   SDL_PumpEvents();
   std::vector<SDL_Event> events;
@@ -292,6 +295,10 @@ void SdlScreen::Pump() {
     if (got <= 0) break;
     events.insert(events.end(), batch, batch + got);
     if (got < 128) break;
+  }
+  if (!events.empty()) {
+    if (!settle_) settle_.reset(TimerStart([](void*, Timer*) {}, nullptr, SettleMs, false));
+    else TimerRestart(settle_.get(), SettleMs, false);
   }
   Translate(events);
   TryGrab();
