@@ -1,51 +1,17 @@
 // The end of a session with windows: the program opens its dialogs and windows on a
-// screen of its own and a session bus of its own, as on a user's desktop, and quits
-// with status 0 and nothing on standard error. Built with the sanitizers, this is
+// desktop of its own (a screen and a session bus, as a user's), and quits with
+// status 0 and nothing on standard error. Built with the sanitizers, this is
 // where a block the program leaves at exit, or memory used after it was freed on the
 // way out, shows: the checkers then write to standard error and fail the status.
 #include <gtest/gtest.h>
-
-#include <csignal>
 
 #include "tests/e2e/desktop_test.h"
 
 namespace tandrel::testing {
 namespace {
 
-// A session bus of the test's own: libdbus, which SDL's video uses, then finds one
-// instead of trying to start one itself for the X display.
-class SessionBus {
- public:
-  SessionBus() : daemon_("dbus-daemon", {"--session", "--nofork", "--print-address=1"}) {
-    PollUntil([&] { return !daemon_.Lines().empty() || !daemon_.ReadFor(50); }, 10000);
-    if (!daemon_.Lines().empty()) address_ = daemon_.Lines().front();
-  }
-  ~SessionBus() {
-    daemon_.Signal(SIGTERM);
-    daemon_.Wait(5000);
-  }
-  SessionBus(const SessionBus&) = delete;
-  SessionBus& operator=(const SessionBus&) = delete;
-
-  const std::string& Address() const { return address_; }
-
- private:
-  PipedProcess daemon_;
-  std::string address_;
-};
-
 class CleanExitTest : public DesktopTest {
  protected:
-  void SetUp() override {
-    if (!ToolOnPath("dbus-daemon")) GTEST_SKIP() << "dbus-daemon is not installed (tools/bootstrap.sh installs it)";
-    DesktopTest::SetUp();
-    if (IsSkipped()) return;
-    bus = std::make_unique<SessionBus>();
-    ASSERT_FALSE(bus->Address().empty()) << "the session bus did not start";
-  }
-
-  std::vector<std::string> Environment() const { return {"DBUS_SESSION_BUS_ADDRESS=" + bus->Address()}; }
-
   // The alerts of a first start, answered with their default buttons.
   void AnswerStartAlerts() {
     ASSERT_TRUE(PollUntil([&] { return !X().WindowsTitled("Configure UPnP Router?").empty(); }, 10000))
@@ -65,12 +31,10 @@ class CleanExitTest : public DesktopTest {
     X().Press(key, HoldControl);
     return WaitFor(kind);
   }
-
-  std::unique_ptr<SessionBus> bus;
 };
 
 TEST_F(CleanExitTest, AfterTheNameDialogAndEveryKindOfWindowControlQEndsQuietly) {
-  std::unique_ptr<PipedProcess> program = StartFresh(Environment());
+  std::unique_ptr<PipedProcess> program = StartFresh();
   std::optional<ShownWindow> dialog = WaitFor(NameDialogKind);
   ASSERT_TRUE(dialog) << program->ErrorText();
   AnswerStartAlerts();
