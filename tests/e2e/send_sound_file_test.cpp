@@ -1,5 +1,5 @@
-// Sending a sound file as a user does: Control+F, the file picked in the chooser by
-// keyboard, and the peer of the call hears it.
+// Sending a sound file as a user does: Control+F, the file picked in the chooser with
+// the keyboard and a click, and the peer of the call hears it.
 //
 // The chooser starts at the volume list, which shows the machine's mounts. So that
 // the way to the file does not depend on them, the program runs in a mount
@@ -50,7 +50,7 @@ class SendSoundFileTest : public DesktopTest {
   }
 };
 
-TEST_F(SendSoundFileTest, AFileChosenByKeyboardReachesThePeer) {
+TEST_F(SendSoundFileTest, AFileChosenInTheChooserReachesThePeer) {
   const std::string why = NoMountNamespace();
   if (!why.empty()) GTEST_SKIP() << why;
   ASSERT_TRUE(home.MakeFolder("sounds"));
@@ -103,7 +103,7 @@ TEST_F(SendSoundFileTest, AFileChosenByKeyboardReachesThePeer) {
     loud += std::abs(heard.samples[i]) > 8000;
     crossings += i > 0 && (heard.samples[i - 1] < 0) != (heard.samples[i] < 0);
   }
-  EXPECT_GT(loud, Rate / 2) << "the tone did not arrive";
+  EXPECT_GT(loud, Rate) << "less than a second of the tone arrived";
   EXPECT_NEAR(static_cast<double>(crossings), 2 * 880.0, 2 * 880.0 * 0.05);
 }
 
