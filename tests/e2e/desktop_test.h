@@ -64,7 +64,7 @@ class DesktopTest : public ::testing::Test {
       if (configure) configure(stored);
       port = static_cast<uint16_t>(stored.settings.port);
       EXPECT_TRUE(integration::WriteStoredSettings(home, stored));
-      std::unique_ptr<PipedProcess> program = session->StartProgram(home.Path(), environment);
+      std::unique_ptr<PipedProcess> program = session->StartProgram(home.Path(), environment, launcher);
       if (WaitUntilListening(program->Pid(), port)) return program;
       // A parallel test may have taken the port first: another one.
       last = program->ErrorText();
@@ -118,6 +118,8 @@ class DesktopTest : public ::testing::Test {
   }
 
   static constexpr const char* OwnName = "Ann";
+  // What the program is started through, if anything (see DesktopSession::StartProgram).
+  std::vector<std::string> launcher;
   std::unique_ptr<DesktopSession> session;
   TempFolder home;
   uint16_t port = 0;
