@@ -34,13 +34,13 @@ uint8_t ButtonFromSdl(uint8_t button) {
   }
 }
 
-// Each pointer number's system cursor; 0 and unknown numbers show the arrow.
 // Enough passes for a window shown and painted in answer to what the first took.
 constexpr int MaxPumpPasses = 4;
 
 // Posted only so that the main loop does not wait before its next round.
 void NextRound(uint32_t, uint32_t, uint32_t, uint32_t) {}
 
+// Each pointer number's system cursor; 0 and unknown numbers show the arrow.
 SDL_SystemCursor CursorFor(uint32_t number) {
   switch (number) {
     case 2:
