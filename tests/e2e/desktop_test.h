@@ -103,14 +103,10 @@ class DesktopTest : public ::testing::Test {
     return stored;
   }
 
-  // Ends the program as its Exit command does: Control+Q, with the keyboard given
-  // to the main window by a click on its title bar first, as a user whose last
-  // window just closed does; its exit status. A program that stays is pictured.
+  // Ends the program as its Exit command does: Control+Q at once, to whichever of
+  // its windows has the keyboard (also one that has just taken it from a window
+  // that closed); its exit status. A program that stays is pictured.
   int QuitWithControlQ(PipedProcess& program) {
-    if (std::optional<ShownWindow> main = WaitFor(MainWindowKind, 0)) {
-      X().Click(main->x + main->width - 60, main->y + 8);
-      EXPECT_TRUE(X().WaitUntilFocused(*main)) << "the main window did not take the keyboard";
-    }
     X().Press(XK_q, HoldControl);
     if (!PollUntil([&] { return HasEnded(program.Pid()); }, 10000)) SaveScreen("-not-quitting");
     return program.Wait(1000);

@@ -83,6 +83,8 @@ void SdlDisplayFlush() {
   if (display) XFlush(display);
 }
 
+bool SdlDisplayHasQueued() { return display && XEventsQueued(display, QueuedAlready) > 0; }
+
 unsigned long SdlXWindowOf(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);

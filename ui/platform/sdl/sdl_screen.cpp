@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/error.h"
+#include "base/main_thread_calls.h"
 #include "ui/platform/clipboard.h"
 #include "ui/window/drag_data.h"
 #include "ui/platform/sdl/sdl_display.h"
@@ -32,6 +33,12 @@ uint8_t ButtonFromSdl(uint8_t button) {
       return 0;
   }
 }
+
+// Enough passes for a window shown and painted in answer to what the first took.
+constexpr int MaxPumpPasses = 4;
+
+// Posted only so that the main loop does not wait before its next round.
+void NextRound(uint32_t, uint32_t, uint32_t, uint32_t) {}
 
 // Each pointer number's system cursor; 0 and unknown numbers show the arrow.
 SDL_SystemCursor CursorFor(uint32_t number) {
@@ -283,6 +290,20 @@ void SdlScreen::Deliver(const BackendEvent& event) {
 }
 
 void SdlScreen::Pump() {
+  // Taking events makes calls that read more of them: a window shown waits for its
+  // mapping and a paint for the server, both reading whatever came meanwhile into
+  // Xlib's queue, and SDL queues events of its own for what we asked of it. The
+  // descriptor shows none of those, so a wait after this pump would leave them (a
+  // focus change, a key) untouched until something else arrived.
+  for (int pass = 0; pass < MaxPumpPasses; ++pass) {
+    PumpOnce();
+    if (!SdlDisplayHasQueued() && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+  }
+  // Still coming: the loop takes another round instead of waiting.
+  PostMainThreadCall(NextRound, 0, 0, 0, 0);
+}
+
+void SdlScreen::PumpOnce() {
   SDL_PumpEvents();
   std::vector<SDL_Event> events;
   SDL_Event batch[128];
