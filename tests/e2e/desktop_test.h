@@ -78,10 +78,12 @@ class DesktopTest : public ::testing::Test {
   // The program with no settings file, as at its first start. A first start listens
   // on the one default port, which tests running beside this one would share: where
   // the system lets it, the program gets a network of its own (only loopback).
-  std::unique_ptr<PipedProcess> StartFresh(const std::vector<std::string>& environment = {}) {
+  // sharedNetwork keeps it on the machine's network (a test that holds the port).
+  std::unique_ptr<PipedProcess> StartFresh(const std::vector<std::string>& environment = {},
+                                           bool sharedNetwork = false) {
     static const bool ownNetwork = std::system("unshare --net --map-root-user true >/dev/null 2>&1") == 0;
     std::vector<std::string> privateNetwork;
-    if (ownNetwork) privateNetwork = {"unshare", "--net", "--map-root-user", "sh", "-c", "ip link set lo up 2>/dev/null; exec \"$0\""};
+    if (ownNetwork && !sharedNetwork) privateNetwork = {"unshare", "--net", "--map-root-user", "sh", "-c", "ip link set lo up 2>/dev/null; exec \"$0\""};
     return session->StartProgram(home.Path(), environment, privateNetwork);
   }
   // The same program again on what it left behind.

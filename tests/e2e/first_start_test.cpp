@@ -109,7 +109,7 @@ TEST_F(FirstStartTest, ControlQQuitsAndSavesTheNameAndTheMainWindowsPlace) {
 // reaches the name dialog.
 TEST_F(FirstStartTest, WithTheDefaultPortTakenKeysTypedAsEachAlertClosesReachTheWindowLeft) {
   DefaultPortTaken taken;
-  std::unique_ptr<PipedProcess> program = StartFresh();
+  std::unique_ptr<PipedProcess> program = StartFresh({}, /*sharedNetwork=*/true);
   ASSERT_TRUE(PollUntil([&] { return !X().WindowsTitled("Address In Use").empty(); }, 10000))
       << "no \"Address In Use\" with the default port taken\n"
       << program->ErrorText();
