@@ -149,9 +149,12 @@ void RunMessageLoopOnce(int timeoutMs) {
   EnsureStarted();
   // Whatever the window system queued while the last round ran is taken now: once
   // inside the wait it would not wake it.
+  const bool quitBefore = quitFlag;
   Pump();
   int wait = timeoutMs;
-  if (MainThreadCallsPending()) {
+  // What the pump took may have asked to quit (a key typed while the last round ran):
+  // no wait then, or the loop would sit in it until the next event.
+  if (MainThreadCallsPending() || (quitFlag && !quitBefore)) {
     wait = 0;
   } else {
     int untilTimer = TimerMillisUntilNext();

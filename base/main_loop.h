@@ -32,7 +32,8 @@ void SetLoopEventSource(int fd, void (*pump)());
 // Leaves the flag set.
 void RunMessageLoop();
 // One round: waits at most timeoutMs (0: not at all, -1: no limit), then does
-// whatever is due.
+// whatever is due. A quit asked for by the pump before the wait, or a call it
+// posted, ends the wait at once.
 void RunMessageLoopOnce(int timeoutMs);
 
 void SetLoopQuitFlag();

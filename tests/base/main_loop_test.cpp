@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -88,6 +90,41 @@ TEST(MainLoop, TheEventSourceIsPumpedBeforeEveryWaitAndWhenItIsReadable) {
   source.Write();
   RunMessageLoopOnce(0);
   EXPECT_EQ(pumps, 3);
+  sourcePipe = nullptr;
+}
+
+
+void PumpAskingToQuit() {
+  ++pumps;
+  if (sourcePipe) sourcePipe->Drain();
+  SetLoopQuitFlag();
+}
+
+TEST(MainLoop, AQuitAskedForInThePumpBeforeTheWaitEndsTheLoopWithoutWaiting) {
+  Pipe source;
+  sourcePipe = &source;
+  pumps = 0;
+  ClearLoopQuitFlag();
+  SetLoopEventSource(source.ends[0], PumpAskingToQuit);
+  // A loop that waited anyway would be woken by this late write and pump once more.
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  std::thread guard([&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!done.wait_for(lock, std::chrono::seconds(20), [&] { return finished; })) source.Write();
+  });
+  RunMessageLoop();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    finished = true;
+  }
+  done.notify_one();
+  guard.join();
+  EXPECT_EQ(pumps, 1);
+  EXPECT_TRUE(LoopQuitFlag());
+  SetLoopEventSource(-1, nullptr);
+  ClearLoopQuitFlag();
   sourcePipe = nullptr;
 }
 

@@ -36,13 +36,20 @@ class CallWindowTest : public DesktopTest {
             "SDL_DISKAUDIOFILEIN=" + home.PathOf("captured.raw"), "SDL_DISKAUDIODELAY=" + std::to_string(msPerBuffer)};
   }
 
-  // Waits for a first row in the calls list and opens its window by a double-click.
+  // Waits for a first row in the calls list and opens its window by a double-click;
+  // the window comes in front with the keyboard, and shows it.
   std::optional<ShownWindow> OpenFirstCall(const ShownWindow& main, const ScreenImage& emptyList,
                                            const std::string& callName) {
     EXPECT_TRUE(X().WaitForChange(main, ListLeft, ListTop, ListRight, ListBottom, emptyList))
         << "no call was listed";
     X().ClickContent(main, FirstRowX, FirstRowY, 1, 2);
-    return WaitFor(CallWindowKind(callName));
+    std::optional<ShownWindow> info = WaitFor(CallWindowKind(callName));
+    if (info) {
+      EXPECT_TRUE(PollUntil([&] { return X().FocusedWindow() == info->id; }, 3000))
+          << "the call window did not take the keyboard";
+      EXPECT_TRUE(X().WaitUntilFocused(*info)) << "the call window does not show that it has the keyboard";
+    }
+    return info;
   }
 
   bool WaitForListEmpty(const ShownWindow& main, const ScreenImage& emptyList) {
@@ -81,6 +88,25 @@ TEST_F(CallWindowTest, AnIncomingCallRingsAndIsListedInTheMainWindow) {
   EXPECT_EQ(peer.Wait(), 0) << peer.Transcript();
   EXPECT_TRUE(WaitForListEmpty(*main, emptyList)) << "the ended call stayed listed";
   EXPECT_EQ(QuitWithControlQ(*program), 0) << program->ErrorText();
+}
+
+// The peer hangs up while its call window has the keyboard: the window closes, the
+// main window takes the keyboard back, and a key typed at once, with nothing else
+// happening on the screen, reaches it.
+TEST_F(CallWindowTest, AKeyTypedTheMomentAHungUpCallsWindowClosesReachesTheMainWindow) {
+  std::unique_ptr<PipedProcess> program = StartNamed();
+  ASSERT_TRUE(program);
+  std::optional<ShownWindow> main = WaitFor(MainWindowKind);
+  ASSERT_TRUE(main) << program->ErrorText();
+  const ScreenImage emptyList = X().GrabContent(*main, ListLeft, ListTop, ListRight, ListBottom);
+
+  ChildProcess peer(PeerPath, {"call", Address(port), "--name", "Bob", "--chat", "Bye soon", "--duration", "3"});
+  ASSERT_TRUE(peer.WaitForLine("ready")) << peer.Transcript();
+  std::optional<ShownWindow> info = OpenFirstCall(*main, emptyList, "Bob");
+  ASSERT_TRUE(info) << "no call window";
+  EXPECT_EQ(peer.Wait(20000), 0) << peer.Transcript();
+  ASSERT_TRUE(X().WaitUntilGone(CallWindowKind("Bob").title)) << "the hung-up call's window stayed";
+  EXPECT_EQ(QuitWithControlQ(*program), 0) << "Control+Q was not acted on\n" << program->ErrorText();
 }
 
 // Root mean square of the samples of each quarter second, from the first block
@@ -128,9 +154,8 @@ TEST_F(CallWindowTest, TheVolumeSliderAtFiftyPercentHalvesWhatTheCallPlays) {
   EXPECT_TRUE(X().WaitForChange(*info, 10, 190, 330, 220, slider)) << "the slider did not move";
 
   EXPECT_EQ(peer.Wait(20000), 0) << peer.Transcript();
-  // The call ends with the peer: its window goes and its row with it.
+  // The call ends with the peer: its window goes.
   EXPECT_TRUE(X().WaitUntilGone(CallWindowKind("Bob").title));
-  EXPECT_TRUE(WaitForListEmpty(*main, emptyList));
   EXPECT_EQ(QuitWithControlQ(*program), 0) << program->ErrorText();
 
   std::vector<double> loud = LoudQuarters(LittleEndianSamples(home.ReadFile("played.raw")), Rate);

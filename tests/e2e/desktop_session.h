@@ -29,6 +29,8 @@ inline const WindowKind ChatWindowKind{"Tandrel Chat", 344, 268};
 inline const WindowKind SettingsWindowKind{"Tandrel Settings", 470, 346};
 inline const WindowKind AddressBookKind{"Tandrel Address Book", 290, 200};
 inline const WindowKind NewItemEditorKind{"New Address Book Item", 400, 266};
+inline const WindowKind JournalWindowKind{"Tandrel UPnP Journal", 416, 280};
+inline const WindowKind FileChooserKind{"Choose File", 370, 380};
 inline WindowKind CallWindowKind(const std::string& callName) { return {"Info: " + callName, 340, 280}; }
 
 // What is missing for a desktop run, or "".
@@ -95,15 +97,21 @@ class DesktopSession {
   // The program with its home and configuration folder in home, on this server and
   // the session's bus, with the changes to the environment on top ("NAME=value", or
   // "NAME" to remove one). Sound goes to SDL's dummy driver unless the changes choose
-  // another.
-  std::unique_ptr<PipedProcess> StartProgram(const std::string& home, const std::vector<std::string>& environment = {}) {
+  // another. A launcher (a command that ends by executing its last argument, as `ip
+  // netns exec NAME` does) runs the program in a place of its own; the process is
+  // then the program.
+  std::unique_ptr<PipedProcess> StartProgram(const std::string& home, const std::vector<std::string>& environment = {},
+                                             const std::vector<std::string>& launcher = {}) {
     std::error_code ignored;
     std::filesystem::create_directories(home + "/config", ignored);
     std::vector<std::string> all = {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config", "DISPLAY=" + Display(),
                                     "WAYLAND_DISPLAY", "SDL_AUDIODRIVER=dummy",
                                     "DBUS_SESSION_BUS_ADDRESS=" + (bus_ ? bus_->Address() : std::string())};
     all.insert(all.end(), environment.begin(), environment.end());
-    return std::make_unique<PipedProcess>(programPath_, std::vector<std::string>{}, all);
+    if (launcher.empty()) return std::make_unique<PipedProcess>(programPath_, std::vector<std::string>{}, all);
+    std::vector<std::string> arguments(launcher.begin() + 1, launcher.end());
+    arguments.push_back(programPath_);
+    return std::make_unique<PipedProcess>(launcher.front(), arguments, all);
   }
 
   std::optional<ShownWindow> WaitFor(const WindowKind& kind, int timeoutMs = 10000) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -64,7 +66,7 @@ class DesktopTest : public ::testing::Test {
       if (configure) configure(stored);
       port = static_cast<uint16_t>(stored.settings.port);
       EXPECT_TRUE(integration::WriteStoredSettings(home, stored));
-      std::unique_ptr<PipedProcess> program = session->StartProgram(home.Path(), environment);
+      std::unique_ptr<PipedProcess> program = session->StartProgram(home.Path(), environment, launcher);
       if (WaitUntilListening(program->Pid(), port)) return program;
       // A parallel test may have taken the port first: another one.
       last = program->ErrorText();
@@ -73,9 +75,16 @@ class DesktopTest : public ::testing::Test {
     return nullptr;
   }
 
-  // The program with no settings file, as at its first start.
-  std::unique_ptr<PipedProcess> StartFresh(const std::vector<std::string>& environment = {}) {
-    return session->StartProgram(home.Path(), environment);
+  // The program with no settings file, as at its first start. A first start listens
+  // on the one default port, which tests running beside this one would share: where
+  // the system lets it, the program gets a network of its own (only loopback).
+  // sharedNetwork keeps it on the machine's network (a test that holds the port).
+  std::unique_ptr<PipedProcess> StartFresh(const std::vector<std::string>& environment = {},
+                                           bool sharedNetwork = false) {
+    static const bool ownNetwork = std::system("unshare --net --map-root-user true >/dev/null 2>&1") == 0;
+    std::vector<std::string> privateNetwork;
+    if (ownNetwork && !sharedNetwork) privateNetwork = {"unshare", "--net", "--map-root-user", "sh", "-c", "ip link set lo up 2>/dev/null; exec \"$0\""};
+    return session->StartProgram(home.Path(), environment, privateNetwork);
   }
   // The same program again on what it left behind.
   std::unique_ptr<PipedProcess> Restart(const std::vector<std::string>& environment = {}) {
@@ -96,14 +105,10 @@ class DesktopTest : public ::testing::Test {
     return stored;
   }
 
-  // Ends the program as its Exit command does: Control+Q, with the keyboard given
-  // to the main window by a click on its title bar first, as a user whose last
-  // window just closed does; its exit status. A program that stays is pictured.
+  // Ends the program as its Exit command does: Control+Q at once, to whichever of
+  // its windows has the keyboard (also one that has just taken it from a window
+  // that closed); its exit status. A program that stays is pictured.
   int QuitWithControlQ(PipedProcess& program) {
-    if (std::optional<ShownWindow> main = WaitFor(MainWindowKind, 0)) {
-      X().Click(main->x + main->width - 60, main->y + 8);
-      EXPECT_TRUE(X().WaitUntilFocused(*main)) << "the main window did not take the keyboard";
-    }
     X().Press(XK_q, HoldControl);
     if (!PollUntil([&] { return HasEnded(program.Pid()); }, 10000)) SaveScreen("-not-quitting");
     return program.Wait(1000);
@@ -118,6 +123,8 @@ class DesktopTest : public ::testing::Test {
   }
 
   static constexpr const char* OwnName = "Ann";
+  // What the program is started through, if anything (see DesktopSession::StartProgram).
+  std::vector<std::string> launcher;
   std::unique_ptr<DesktopSession> session;
   TempFolder home;
   uint16_t port = 0;

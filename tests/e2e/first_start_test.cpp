@@ -1,38 +1,53 @@
 // The first start and the end of a session as a user has them: the name asked for,
 // the main window shown, and Control+Q ending the program with its state saved.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "tests/e2e/desktop_test.h"
 
 namespace tandrel::testing {
 namespace {
 
+// The default port listened on by someone else for as long as it lives (already
+// held by another program, it stays so).
+struct DefaultPortTaken {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  DefaultPortTaken() {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(10200);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) listen(fd, 1);
+  }
+  ~DefaultPortTaken() { close(fd); }
+};
+
 class FirstStartTest : public DesktopTest {
  protected:
   // Answers the alerts of a first start (the UPnP offer, and "Address In Use" when
-  // another program holds the default port) with their default buttons.
+  // another program holds the default port) with their default buttons: Return to
+  // the one that has the keyboard, and again the moment it has gone.
   void AnswerStartAlerts() {
     ASSERT_TRUE(PollUntil([&] { return !X().WindowsTitled("Configure UPnP Router?").empty(); }, 10000))
         << "no UPnP offer at the first start";
-    for (const char* title : {"Address In Use", "Configure UPnP Router?"}) {
-      if (X().WindowsTitled(title).empty()) continue;
-      std::vector<unsigned long> ids = X().WindowsTitled(title);
-      std::optional<ShownWindow> alert = X().Locate(ids.back(), 0, 0);
-      // A click on the alert gives it the keyboard; Return presses its default button.
-      if (alert) X().Click(alert->x + 20, alert->y + alert->height / 2);
+    auto shown = [&] {
+      return X().WindowsTitled("Address In Use").size() + X().WindowsTitled("Configure UPnP Router?").size();
+    };
+    for (size_t left = shown(); left > 0; left = shown()) {
       X().Press(XK_Return);
-      EXPECT_TRUE(X().WaitUntilGone(title)) << title;
+      ASSERT_TRUE(PollUntil([&] { return shown() < left; }, 10000)) << "Return closed no alert";
     }
   }
 
-  // Types the name into the name dialog and accepts it; the main window then.
+  // Types the name into the name dialog as soon as the last alert has gone (the
+  // dialog has the keyboard back) and accepts it; the main window then.
   std::optional<ShownWindow> GiveName(const std::string& name) {
     std::optional<ShownWindow> dialog = WaitFor(NameDialogKind);
     EXPECT_TRUE(dialog) << "no name dialog";
     if (!dialog) return std::nullopt;
     AnswerStartAlerts();
-    X().ClickContent(*dialog, 150, 58);
-    EXPECT_TRUE(X().WaitUntilFocused(*dialog)) << "the name dialog did not take the keyboard back";
     X().Type(name);
     X().Press(XK_Return);
     return WaitFor(MainWindowKind);
@@ -87,6 +102,21 @@ TEST_F(FirstStartTest, ControlQQuitsAndSavesTheNameAndTheMainWindowsPlace) {
   EXPECT_EQ(back->y, moved->y);
   EXPECT_FALSE(X().FindWindow(NameDialogKind.title, NameDialogKind.width, NameDialogKind.height));
   EXPECT_EQ(QuitWithControlQ(*again), 0) << again->ErrorText();
+}
+
+// Both alerts of a first start up: each Return, pressed the moment the alert before
+// has gone, reaches the one left, and the name typed the moment the last has gone
+// reaches the name dialog.
+TEST_F(FirstStartTest, WithTheDefaultPortTakenKeysTypedAsEachAlertClosesReachTheWindowLeft) {
+  DefaultPortTaken taken;
+  std::unique_ptr<PipedProcess> program = StartFresh({}, /*sharedNetwork=*/true);
+  ASSERT_TRUE(PollUntil([&] { return !X().WindowsTitled("Address In Use").empty(); }, 10000))
+      << "no \"Address In Use\" with the default port taken\n"
+      << program->ErrorText();
+  std::optional<ShownWindow> main = GiveName("Carol");
+  ASSERT_TRUE(main) << "the name typed after the alerts showed no main window";
+  EXPECT_EQ(QuitWithControlQ(*program), 0) << program->ErrorText();
+  EXPECT_EQ(StoredSettings()->settings.name.View(), "Carol");
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "tests/ui/platform/xvfb_screen.h"
 #include "ui/platform/emblem.h"
 
@@ -204,6 +207,54 @@ TEST_F(SdlScreenTest, ClicksWheelAndKeysArriveInWindowCoordinates) {
   // The pointer leaving the window is told.
   Xdotool({"mousemove", "700", "500"});
   EXPECT_TRUE(PumpUntil([&] { return !sink.Of(BackendEventKind::PointerLeft).empty(); }));
+}
+
+// A paint or a window shown during the pump waits for the server and so reads what
+// came meanwhile into Xlib's queue, where the descriptor does not show it: the pump
+// takes it before it returns, or the loop would sleep on it.
+struct ReadingAhead final : ScreenSink {
+  std::vector<BackendEvent> events;
+  std::function<void()> onIdle;
+  bool Deliver(const BackendEvent& event) override {
+    events.push_back(event);
+    return false;
+  }
+  void Idle() override {
+    if (auto once = std::exchange(onIdle, nullptr)) once();
+  }
+};
+
+TEST_F(SdlScreenTest, EventsReadAheadWhileThePumpRunsAreTakenBeforeItReturns) {
+  const BackendWindowId id = ShownWindow({100, 100, 300, 200}, false, 0x336699);
+  ReadingAhead reader;
+  screen->SetSink(&reader);
+  Display* other = XOpenDisplay(server.Display().c_str());
+  ASSERT_TRUE(other);
+  Display* own = SdlX11Display();
+  reader.onIdle = [&] {
+    // Another client's close request for the window, queued to us by the server...
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = screen->XWindowOf(id);
+    close.xclient.message_type = XInternAtom(other, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(other, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(other, screen->XWindowOf(id), False, NoEventMask, &close);
+    XSync(other, False);
+    // ...and read ahead by a call on SDL's connection that waits for a reply.
+    XSync(own, False);
+  };
+  screen->Pump();
+  EXPECT_FALSE(reader.onIdle);
+  std::vector<BackendEvent> closes;
+  for (const BackendEvent& event : reader.events)
+    if (event.kind == BackendEventKind::CloseRequest) closes.push_back(event);
+  ASSERT_EQ(closes.size(), 1u) << "the close request was left in Xlib's queue";
+  EXPECT_EQ(closes[0].window, id);
+  EXPECT_EQ(XEventsQueued(own, QueuedAlready), 0);
+  XCloseDisplay(other);
+  screen->SetSink(&sink);
 }
 
 // A held key repeats (the server's autorepeat, about 660 ms then every 40 ms) and is

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "base/exit_routine.h"
-
 #include "ui/platform/sdl/screen_loop.h"
 #include "ui/platform/sdl/sdl_display.h"
 #include "ui/platform/sdl/sdl_screen.h"

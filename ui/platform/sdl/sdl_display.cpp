@@ -83,12 +83,7 @@ void SdlDisplayFlush() {
   if (display) XFlush(display);
 }
 
-bool SdlDisplayHasQueuedEvents() {
-  if (!display) return false;
-  // XPending, not QueuedAlready: what XCB read in waiting for a reply is in its own
-  // queue until Xlib polls it, and it never reads in blocking.
-  return XPending(display) > 0 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-}
+bool SdlDisplayHasQueued() { return display && XEventsQueued(display, QueuedAlready) > 0; }
 
 unsigned long SdlXWindowOf(SDL_Window* window) {
   SDL_SysWMinfo info;

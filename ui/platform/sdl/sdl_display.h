@@ -31,9 +31,9 @@ unsigned long SdlHelperWindow();
 // The X connection's descriptor (-1 when closed), and sending what Xlib holds back.
 int SdlDisplayFd();
 void SdlDisplayFlush();
-// Whether events wait in Xlib's, XCB's or SDL's queue, where the descriptor no
-// longer shows them: a request that waits for its reply reads what came before it.
-bool SdlDisplayHasQueuedEvents();
+// Whether events wait in Xlib's queue, read from the connection by a call that
+// waited for a reply: the descriptor does not show them.
+bool SdlDisplayHasQueued();
 // The X window id of an SDL window, 0 when it has none.
 unsigned long SdlXWindowOf(SDL_Window* window);
 

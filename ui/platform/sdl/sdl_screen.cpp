@@ -34,6 +34,12 @@ uint8_t ButtonFromSdl(uint8_t button) {
   }
 }
 
+// Enough passes for a window shown and painted in answer to what the first took.
+constexpr int MaxPumpPasses = 4;
+
+// Posted only so that the main loop does not wait before its next round.
+void NextRound(uint32_t, uint32_t, uint32_t, uint32_t) {}
+
 // Each pointer number's system cursor; 0 and unknown numbers show the arrow.
 SDL_SystemCursor CursorFor(uint32_t number) {
   switch (number) {
@@ -287,6 +293,20 @@ void SdlScreen::Deliver(const BackendEvent& event) {
 constexpr uint32_t SettleMs = 250;
 
 void SdlScreen::Pump() {
+  // Taking events makes calls that read more of them: a window shown waits for its
+  // mapping and a paint for the server, both reading whatever came meanwhile into
+  // Xlib's queue, and SDL queues events of its own for what we asked of it. The
+  // descriptor shows none of those, so a wait after this pump would leave them (a
+  // focus change, a key) untouched until something else arrived.
+  for (int pass = 0; pass < MaxPumpPasses; ++pass) {
+    PumpOnce();
+    if (!SdlDisplayHasQueued() && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+  }
+  // Still coming: the loop takes another round instead of waiting.
+  PostMainThreadCall(NextRound, 0, 0, 0, 0);
+}
+
+void SdlScreen::PumpOnce() {
   SDL_PumpEvents();
   std::vector<SDL_Event> events;
   SDL_Event batch[128];
@@ -305,9 +325,6 @@ void SdlScreen::Pump() {
   PumpRoute();
   if (sink_) sink_->Idle();
   SdlDisplayFlush();
-  // What this round's own requests read in (a key press behind a reply) would wait
-  // unseen until the next event: the loop is kept from sleeping and pumps again.
-  if (SdlDisplayHasQueuedEvents()) PostMainThreadCall([](uint32_t, uint32_t, uint32_t, uint32_t) {}, 0, 0, 0, 0);
 }
 
 void SdlScreen::Translate(const std::vector<SDL_Event>& events) {

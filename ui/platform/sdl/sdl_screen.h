@@ -49,8 +49,9 @@ class SdlScreen final : public ScreenBackend {
 
   // The main loop's part: the X connection to watch, and the pump that takes every
   // event SDL has (and those of the routing connection), hands them to the sink,
-  // lets the layer paint, and flushes the connection. Run it when either connection
-  // is readable and before every wait.
+  // lets the layer paint, and flushes the connection; it returns only with nothing
+  // left that the descriptors would not show, or with a round of the loop asked
+  // for. Run it when either connection is readable and before every wait.
   int Fd() const;
   int RouteFd() const;
   void Pump();
@@ -71,6 +72,7 @@ class SdlScreen final : public ScreenBackend {
   Entry* Find(BackendWindowId window);
   BackendWindowId FromSdl(uint32_t sdlId) const;
   void Deliver(const BackendEvent& event);
+  void PumpOnce();
   void Translate(const std::vector<SDL_Event>& events);
   void PumpRoute();
   void DeliverDrop(uint32_t sdlId);
