@@ -289,9 +289,6 @@ void SdlScreen::Deliver(const BackendEvent& event) {
   if (sink_ && event.window && windows_.count(event.window)) sink_->Deliver(event);
 }
 
-// Longer than SDL's delay of a focus change after a grab (200 ms).
-constexpr uint32_t SettleMs = 250;
-
 void SdlScreen::Pump() {
   // Taking events makes calls that read more of them: a window shown waits for its
   // mapping and a paint for the server, both reading whatever came meanwhile into
@@ -315,10 +312,6 @@ void SdlScreen::PumpOnce() {
     if (got <= 0) break;
     events.insert(events.end(), batch, batch + got);
     if (got < 128) break;
-  }
-  if (!events.empty()) {
-    if (!settle_) settle_.reset(TimerStart([](void*, Timer*) {}, nullptr, SettleMs, false));
-    else TimerRestart(settle_.get(), SettleMs, false);
   }
   Translate(events);
   TryGrab();

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "base/timer.h"
 #include "ui/platform/sdl/sdl_keys.h"
 #include "ui/platform/sdl/x11_pointer_route.h"
 #include "ui/window/screen_backend.h"
@@ -92,10 +91,6 @@ class SdlScreen final : public ScreenBackend {
   SDL_Cursor* cursors_[12] = {};
   // The routing connection and the window presses go to while it is grabbed.
   std::unique_ptr<X11PointerRoute> route_;
-  // A pump a little after the last events: SDL holds back a focus change that comes
-  // with a window manager's grab and gives it out only in a later pump, when no
-  // event from the server may come to ask for one.
-  OwnedTimer settle_;
   BackendWindowId routedTo_ = 0;
   BackendWindowId routeCapture_ = 0;  // the window a routed press went to, until release
   bool grabbed_ = false;
