@@ -1,6 +1,9 @@
 // The set of objects of one kind that are alive right now. Callers hold plain
 // pointers to such objects; an operation looks its argument up here first, so a
 // pointer to an object already destroyed is refused instead of being followed.
+// A registry is made on first use and never destroyed: statics are destroyed at exit
+// in the reverse order of their making, and an owner in a static made before its
+// registry must still find its object there to free it.
 #pragma once
 
 #include <unordered_set>

@@ -18,7 +18,8 @@ namespace {
 
 // Every connection made and not destroyed.
 LiveSet<TxpConnection>& LiveConnections() {
-  static LiveSet<TxpConnection> live;
+  // Never destroyed (see LiveSet).
+  static LiveSet<TxpConnection>& live = *new LiveSet<TxpConnection>;
   return live;
 }
 

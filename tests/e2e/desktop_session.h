@@ -35,10 +35,32 @@ inline WindowKind CallWindowKind(const std::string& callName) { return {"Info: "
 
 // What is missing for a desktop run, or "".
 inline std::string MissingDesktopTool() {
-  for (const char* tool : {"Xvfb", "openbox", "xdotool", "xclip"})
+  for (const char* tool : {"Xvfb", "openbox", "xdotool", "xclip", "dbus-daemon"})
     if (!ToolOnPath(tool)) return std::string(tool) + " is not installed (tools/bootstrap.sh installs it)";
   return "";
 }
+
+// A session bus of the desktop's own, as a user's session has one: without it
+// libdbus, which SDL's video uses, tries to start one itself for the X display.
+class SessionBus {
+ public:
+  SessionBus() : daemon_("dbus-daemon", {"--session", "--nofork", "--print-address=1"}) {
+    PollUntil([&] { return !daemon_.Lines().empty() || !daemon_.ReadFor(50); }, 10000);
+    if (!daemon_.Lines().empty()) address_ = daemon_.Lines().front();
+  }
+  ~SessionBus() {
+    daemon_.Signal(SIGTERM);
+    daemon_.Wait(5000);
+  }
+  SessionBus(const SessionBus&) = delete;
+  SessionBus& operator=(const SessionBus&) = delete;
+
+  const std::string& Address() const { return address_; }
+
+ private:
+  PipedProcess daemon_;
+  std::string address_;
+};
 
 class DesktopSession {
  public:
@@ -56,6 +78,8 @@ class DesktopSession {
     windowManager_ = std::make_unique<PipedProcess>("openbox", std::vector<std::string>{"--sm-disable"},
                                                     std::vector<std::string>{"DISPLAY=" + Display()});
     if (!PollUntil([&] { return desktop_->HasWindowManager(); }, 10000)) problem_ = "openbox did not start";
+    bus_ = std::make_unique<SessionBus>();
+    if (problem_.empty() && bus_->Address().empty()) problem_ = "the session bus did not start";
   }
   ~DesktopSession() {
     if (windowManager_) {
@@ -70,17 +94,19 @@ class DesktopSession {
   XDesktop& Desktop() { return *desktop_; }
   const std::string& Display() const { return server_->Display(); }
 
-  // The program with its home and configuration folder in home, on this server, with
-  // the changes to the environment on top ("NAME=value", or "NAME" to remove one).
-  // Sound goes to SDL's dummy driver unless the changes choose another. A launcher
-  // (a command that ends by executing its last argument, as `ip netns exec NAME`
-  // does) runs the program in a place of its own; the process is then the program.
+  // The program with its home and configuration folder in home, on this server and
+  // the session's bus, with the changes to the environment on top ("NAME=value", or
+  // "NAME" to remove one). Sound goes to SDL's dummy driver unless the changes choose
+  // another. A launcher (a command that ends by executing its last argument, as `ip
+  // netns exec NAME` does) runs the program in a place of its own; the process is
+  // then the program.
   std::unique_ptr<PipedProcess> StartProgram(const std::string& home, const std::vector<std::string>& environment = {},
                                              const std::vector<std::string>& launcher = {}) {
     std::error_code ignored;
     std::filesystem::create_directories(home + "/config", ignored);
     std::vector<std::string> all = {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config", "DISPLAY=" + Display(),
-                                    "WAYLAND_DISPLAY", "SDL_AUDIODRIVER=dummy"};
+                                    "WAYLAND_DISPLAY", "SDL_AUDIODRIVER=dummy",
+                                    "DBUS_SESSION_BUS_ADDRESS=" + (bus_ ? bus_->Address() : std::string())};
     all.insert(all.end(), environment.begin(), environment.end());
     if (launcher.empty()) return std::make_unique<PipedProcess>(programPath_, std::vector<std::string>{}, all);
     std::vector<std::string> arguments(launcher.begin() + 1, launcher.end());
@@ -98,6 +124,7 @@ class DesktopSession {
   std::unique_ptr<XvfbServer> server_;
   std::unique_ptr<XDesktop> desktop_;
   std::unique_ptr<PipedProcess> windowManager_;
+  std::unique_ptr<SessionBus> bus_;
 };
 
 }  // namespace tandrel::testing

@@ -44,9 +44,8 @@ class TrayTest : public DesktopTest {
 };
 
 TEST_F(TrayTest, StartedMinimizedItWaitsInTheTrayAndAClickOnItsIconShowsTheMainWindow) {
-  // The X tray, not a StatusNotifier host on some session bus of the machine.
-  std::unique_ptr<PipedProcess> program =
-      StartNamed([](Application& stored) { stored.settings.shid = true; }, {"DBUS_SESSION_BUS_ADDRESS"});
+  // The X tray: the session's own bus has no StatusNotifier watcher.
+  std::unique_ptr<PipedProcess> program = StartNamed([](Application& stored) { stored.settings.shid = true; });
   ASSERT_TRUE(program);
   std::optional<ShownWindow> icon;
   ASSERT_TRUE(PollUntil(

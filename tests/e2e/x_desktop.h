@@ -105,6 +105,11 @@ class XDesktop {
     }
     int event, error, major, minor;
     if (!XTestQueryExtension(display_, &event, &error, &major, &minor)) problem_ = "the server lacks XTest";
+    // The program's windows can go between listing and looking at them; Xlib's own
+    // handler would end the test there, where each query reports it by its result.
+    static XErrorHandler previous = XSetErrorHandler([](::Display* d, XErrorEvent* e) {
+      return e->error_code == BadWindow ? 0 : previous(d, e);
+    });
   }
   ~XDesktop() {
     if (display_) XCloseDisplay(display_);

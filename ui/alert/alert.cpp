@@ -77,7 +77,8 @@ std::vector<std::unique_ptr<Alert>>& OpenAlerts() {
 }
 
 LiveSet<Alert>& LiveAlerts() {
-  static LiveSet<Alert> live;
+  // Never destroyed (see LiveSet).
+  static LiveSet<Alert>& live = *new LiveSet<Alert>;
   return live;
 }
 

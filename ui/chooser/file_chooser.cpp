@@ -49,7 +49,8 @@ constexpr char CancelTitle[] = "Cancel";
 constexpr char VolumesItem[] = "Volumes";
 
 LiveSet<FileChooser>& LiveChoosers() {
-  static LiveSet<FileChooser> live;
+  // Never destroyed (see LiveSet).
+  static LiveSet<FileChooser>& live = *new LiveSet<FileChooser>;
   return live;
 }
 

@@ -18,7 +18,8 @@ constexpr size_t PageBytes = 4096;
 
 // Every canvas made and not destroyed.
 LiveSet<Canvas>& LiveCanvases() {
-  static LiveSet<Canvas> live;
+  // Never destroyed (see LiveSet).
+  static LiveSet<Canvas>& live = *new LiveSet<Canvas>;
   return live;
 }
 

@@ -32,7 +32,8 @@ void SetSelection(PopupMenu& menu, int32_t index) {
 }  // namespace
 
 LiveSet<PopupMenu>& LiveMenus() {
-  static LiveSet<PopupMenu> menus;
+  // Never destroyed (see LiveSet).
+  static LiveSet<PopupMenu>& menus = *new LiveSet<PopupMenu>;
   return menus;
 }
 

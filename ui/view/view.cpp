@@ -9,7 +9,8 @@
 namespace tandrel {
 
 LiveSet<View>& LiveViews() {
-  static LiveSet<View> views;
+  // Never destroyed (see LiveSet).
+  static LiveSet<View>& views = *new LiveSet<View>;
   return views;
 }
 

@@ -21,7 +21,8 @@ AppWide& App() {
 }  // namespace
 
 LiveSet<Window>& LiveWindows() {
-  static LiveSet<Window> windows;
+  // Never destroyed (see LiveSet).
+  static LiveSet<Window>& windows = *new LiveSet<Window>;
   return windows;
 }
 

@@ -12,7 +12,8 @@ constexpr size_t PathLimit = 4096;
 }  // namespace
 
 LiveSet<DragData>& LiveDragData() {
-  static LiveSet<DragData> live;
+  // Never destroyed (see LiveSet).
+  static LiveSet<DragData>& live = *new LiveSet<DragData>;
   return live;
 }
 

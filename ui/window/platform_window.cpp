@@ -120,7 +120,8 @@ std::optional<std::string> PlatformGetClipboardText() {
 }
 
 LiveSet<PlatformWindow>& LivePlatformWindows() {
-  static LiveSet<PlatformWindow> windows;
+  // Never destroyed (see LiveSet).
+  static LiveSet<PlatformWindow>& windows = *new LiveSet<PlatformWindow>;
   return windows;
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/exit_routine.h"
 #include "ui/platform/sdl/screen_loop.h"
 #include "ui/platform/sdl/sdl_display.h"
 #include "ui/platform/sdl/sdl_screen.h"
@@ -25,6 +26,9 @@ bool RealScreenStart() {
   if (!screen) return false;
   StartWindowLayer(*screen);
   ScreenLoopAttach(screen.get());
+  // The windows, the tray icon's bus connection and the paint scratch go with the
+  // screen when the program ends, before the layers it was started on.
+  AddExitHook(RealScreenStop);
   return true;
 }
 
