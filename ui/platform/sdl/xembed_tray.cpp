@@ -141,7 +141,12 @@ class XEmbedTray final : public TrayIcon {
     XImage* picture = XCreateImage(display_, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
                                    static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
     if (!picture) return;
+    // The size is the tray's: a buffer that cannot be had leaves the icon unpainted.
     picture->data = static_cast<char*>(std::calloc(static_cast<size_t>(picture->bytes_per_line) * height, 1));
+    if (!picture->data) {
+      XDestroyImage(picture);
+      return;
+    }
     const int left = (width - static_cast<int>(image_.width)) / 2;
     const int top = (height - static_cast<int>(image_.height)) / 2;
     const uint32_t background = static_cast<uint32_t>(BackgroundPixel());
