@@ -11,6 +11,7 @@
 #include "base/volume_list.h"
 #include "sound/sound_beep.h"
 #include "ui/chooser/chooser_list.h"
+#include "ui/chooser/chooser_location.h"
 #include "ui/window/deferred_window.h"
 #include "ui/chooser/file_info_window.h"
 #include "ui/controls/label.h"
@@ -58,11 +59,6 @@ LiveSet<FileChooser>& LiveChoosers() {
 OwnedFile& LastFolder() {
   static OwnedFile folder;
   return folder;
-}
-
-std::string DisplayName(const FileItem* item) {
-  char name[PStringMax];
-  return std::string(name, FileDisplayName(item, name, sizeof name));
 }
 
 std::function<void()>& Beep() {
@@ -126,12 +122,8 @@ void ShowFolder(FileChooser& chooser, OwnedFile folder) {
   }
   SortChooserRows(rows);
 
-  std::vector<std::string> names{DisplayName(folder.get())};
-  OwnedFile parent(FileParent(FileLocationOf(folder.get()), ParentFlags));
-  while (parent) {
-    names.push_back(DisplayName(parent.get()));
-    parent.reset(FileParent(FileLocationOf(parent.get()), ParentFlags));
-  }
+  std::vector<std::string> names{ChooserItemName(folder.get())};
+  for (std::string& name : ChooserParentNames(folder.get())) names.push_back(std::move(name));
   names.push_back(VolumesItem);
 
   chooser.list->SetRows(std::move(rows));
@@ -308,7 +300,7 @@ bool DropItem(FileChooser& chooser, DragData* data) {
     ShowFolder(chooser, OwnedFile(item.release()));
     return true;
   }
-  const PString name = PString::From(DisplayName(item.get()));
+  const PString name = PString::From(ChooserItemName(item.get()));
   ShowFolder(chooser, OwnedFile(FileParent(FileLocationOf(item.get()), FileFlagRead)));
   const int32_t row = chooser.list->FindRow(name, 0);
   if (row >= 0) {

@@ -8,6 +8,7 @@
 #include "base/file_types.h"
 #include "base/format_number.h"
 #include "base/time_text.h"
+#include "ui/chooser/chooser_location.h"
 #include "ui/chooser/file_chooser.h"
 #include "ui/controls/label.h"
 #include "ui/controls/popup_button.h"
@@ -43,21 +44,15 @@ std::string DateText(Time time) {
   return std::string(text, FormatTime(time, text, sizeof text, DateOptions));
 }
 
-std::string DisplayName(const FileItem* item) {
-  char name[PStringMax];
-  return std::string(name, FileDisplayName(item, name, sizeof name));
-}
-
 // The folder that holds the item and each further parent up to the top.
 void FillLocation(PopupButton* location, const FileItem* item) {
-  OwnedFile folder(FileParent(FileLocationOf(item), FileFlagRead | FileFlagNoneAtTop));
-  if (!folder) return;
-  location->title = PString::From(DisplayName(folder.get()));
-  while (folder) {
+  const std::vector<std::string> names = ChooserParentNames(item);
+  if (names.empty()) return;
+  location->title = PString::From(names.front());
+  for (const std::string& name : names) {
     ControlMenuItem entry;
-    entry.text = DisplayName(folder.get());
+    entry.text = name;
     location->Menu().AddItem(entry);
-    folder.reset(FileParent(FileLocationOf(folder.get()), FileFlagRead | FileFlagNoneAtTop));
   }
 }
 

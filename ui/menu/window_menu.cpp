@@ -24,9 +24,12 @@ std::unique_ptr<OpenWindowMenu> OpenWindowMenuAt(Window& window, const WindowMen
         if (LiveWindows().Contains(target)) WindowMenuChoice(*target, notice);
       },
       0);
-  for (const WindowMenuItem& item : items.items)
-    AddMenuItem(menu.get(), item.command, item.text, 0,
-                item.separator ? uint32_t{MenuFlagSeparator} : item.enabled ? 0u : uint32_t{MenuFlagDisabled});
+  for (const WindowMenuItem& item : items.items) {
+    if (item.separator)
+      AddMenuSeparator(menu.get());
+    else
+      AddMenuItem(menu.get(), item.command, item.text, 0, item.enabled ? 0u : uint32_t{MenuFlagDisabled});
+  }
   MouseEvent event;
   event.x = screen.x;
   event.y = screen.y;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ui/platform/emblem.h"
+#include "ui/platform/emblem_data.h"
 #include "ui/platform/sdl/sdl_display.h"
 #include "ui/platform/sdl/x11_selection.h"
 
@@ -125,8 +126,10 @@ class XEmbedTray final : public TrayIcon {
     const int width = iconWidth_ ? iconWidth_ : static_cast<int>(image_.width);
     const int height = iconHeight_ ? iconHeight_ : static_cast<int>(image_.height);
     if (width <= 0 || height <= 0 || image_.argb.empty()) return;
-    // The emblem in the size the tray gave the icon, made once for each size.
-    const uint32_t side = static_cast<uint32_t>(std::min(width, height));
+    // The emblem in the size the tray gave the icon, made once for each size; a tray
+    // larger than the largest made gets that one, centred, not a new copy per paint.
+    const uint32_t side = std::min(static_cast<uint32_t>(std::min(width, height)),
+                                   EmblemBitmaps[EmblemBitmapCount - 1].size);
     if (image_.emblem && side != image_.width) {
       image_ = EmblemImage(side);
       image_.emblem = true;
@@ -138,7 +141,12 @@ class XEmbedTray final : public TrayIcon {
     XImage* picture = XCreateImage(display_, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
                                    static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
     if (!picture) return;
+    // The size is the tray's: a buffer that cannot be had leaves the icon unpainted.
     picture->data = static_cast<char*>(std::calloc(static_cast<size_t>(picture->bytes_per_line) * height, 1));
+    if (!picture->data) {
+      XDestroyImage(picture);
+      return;
+    }
     const int left = (width - static_cast<int>(image_.width)) / 2;
     const int top = (height - static_cast<int>(image_.height)) / 2;
     const uint32_t background = static_cast<uint32_t>(BackgroundPixel());
