@@ -5,11 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "ui/view/container_view.h"
+#include "ui/view/template_builder.h"
 #include "ui/window/deferred_window.h"
+#include "ui/window/platform_window.h"
 #include "ui/window/window_life.h"
 
 namespace tandrel {
@@ -27,6 +30,15 @@ WindowOwner<T> CreateDialogWindow(int32_t width, int32_t height, uint32_t style,
   WindowOwner<T> window = CreateWindow<T>({0, 0, width, height}, style, title, &DeferredWindowEvent);
   window->closeCommand = closeCommand;
   CreateView<ContainerView>(window.get(), {0, 0, width, height}, OptionVisible);
+  return window;
+}
+
+// Builds the built-in template of that id into a dialog window of class T, which,
+// like one made by CreateDialogWindow, may be closed by its own events.
+template <class T>
+WindowOwner<T> CreateDialogFromTemplate(uint32_t templateId, std::span<const ViewBinding<T>> bindings) {
+  WindowOwner<T> window = CreateWindowFromTemplate<T>(templateId, bindings);
+  window->platform->eventFunction = &DeferredWindowEvent;
   return window;
 }
 

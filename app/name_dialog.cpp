@@ -27,10 +27,8 @@ NameDialog* OpenNameDialog(Application& app) {
 
 void ShowNameDialog(Application& app) {
   if (!WindowLayerStarted() || OpenNameDialog(app)) return;
-  WindowOwner<NameDialog> built = CreateWindowFromTemplate<NameDialog>(FourCC("name"), std::span(Bindings));
+  WindowOwner<NameDialog> built = CreateDialogFromTemplate<NameDialog>(FourCC("name"), std::span(Bindings));
   if (!dynamic_cast<TextField*>(built->name)) RaiseError(ErrDataCorrupt);
-  // Closed by its own OK: freed once that event is over.
-  built->platform->eventFunction = &DeferredWindowEvent;
   NameDialog* shown = built.get();
   app.windows.nameDialog = std::move(built);
   ShowWindowInFront(shown);

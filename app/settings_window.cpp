@@ -133,12 +133,10 @@ void OpenSettingsWindow(Application& app) {
     ShowWindowInFront(open);
     return;
   }
-  WindowOwner<SettingsWindow> built = CreateWindowFromTemplate<SettingsWindow>(FourCC("stng"), std::span(Bindings));
+  WindowOwner<SettingsWindow> built = CreateDialogFromTemplate<SettingsWindow>(FourCC("stng"), std::span(Bindings));
   Fill(*built, app);
   // Typing goes to the name first, as in every form.
   if (built->name->owner) built->name->owner->SetFocusChild(built->name);
-  // Closed by its own Save, Cancel and keys: freed once that event is over.
-  built->platform->eventFunction = &DeferredWindowEvent;
   SettingsWindow* shown = built.get();
   app.windows.settings = std::move(built);
   ShowWindowInFront(shown);
