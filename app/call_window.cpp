@@ -186,8 +186,10 @@ void TakeCallVolume(Call& call) {
 }
 
 void RefreshCallStatistics(Call& call, uint32_t now) {
+  // Per packet: the interval is checked before the window is looked up.
+  if (now - call.lastRefresh < CallStatisticsIntervalMs) return;
   CallWindow* w = CallWindowOf(call);
-  if (!w || now - call.lastRefresh < CallStatisticsIntervalMs) return;
+  if (!w) return;
   call.lastRefresh = now;
   SetText(w->sent, ByteSize(call.sent));
   SetText(w->received, ByteSize(call.received));
