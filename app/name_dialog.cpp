@@ -21,8 +21,7 @@ const std::array<ViewBinding<NameDialog>, 1> Bindings{{{FourCC("name"), &NameDia
 }  // namespace
 
 NameDialog* OpenNameDialog(Application& app) {
-  Window* window = app.windows.nameDialog.get();
-  return window ? static_cast<NameDialog*>(window) : nullptr;
+  return static_cast<NameDialog*>(app.windows.nameDialog.get());
 }
 
 void ShowNameDialog(Application& app) {

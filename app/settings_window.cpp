@@ -123,8 +123,7 @@ uint32_t PortFromField(std::string_view text) {
 }
 
 SettingsWindow* OpenSettings(Application& app) {
-  Window* window = app.windows.settings.get();
-  return window ? static_cast<SettingsWindow*>(window) : nullptr;
+  return static_cast<SettingsWindow*>(app.windows.settings.get());
 }
 
 void OpenSettingsWindow(Application& app) {
