@@ -17,6 +17,7 @@
 
 namespace tandrel {
 
+class PushButton;
 class TextField;
 
 struct DialogWindow : DeferredWindow {};
@@ -57,6 +58,15 @@ void CloseDialogWindow(WindowOwner<T>& owner) {
 void ShowWindowInFront(Window* window);
 void HideWindow(Window* window);
 bool WindowShown(const Window* window);
+
+// A fixed text as the length-prefixed string labels borrow; kept for the program's
+// life, once for each text.
+const uint8_t* FixedText(const char* text);
+// A visible label of a fixed text.
+void CreateFixedLabel(ViewOwner* owner, const Rect& frame, const char* text);
+// A push button titled with a fixed text.
+PushButton* CreateTitledButton(ViewOwner* owner, const Rect& frame, uint32_t options, uint32_t command,
+                               const char* title);
 
 // A text field's text, at most maximum bytes, and setting it (caret at the end).
 std::string FieldText(TextField* field, size_t maximum = SIZE_MAX);
