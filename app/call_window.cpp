@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/call.h"
 #include "app/commands.h"
+#include "app/dialog_window.h"
 #include "app/voice_path.h"
 #include "base/clock.h"
 #include "base/format_number.h"
@@ -47,18 +48,6 @@ class TickLabel : public ConstLabel {
   }
 };
 
-const uint8_t* Fixed(const char* text) {
-  static std::vector<std::unique_ptr<PString>> texts;
-  for (const std::unique_ptr<PString>& kept : texts)
-    if (kept->View() == text) return kept->Ref();
-  texts.push_back(std::make_unique<PString>(PString::From(text)));
-  return texts.back()->Ref();
-}
-
-void Caption(ViewOwner* owner, const Rect& frame, const char* text) {
-  CreateConstLabel(owner, frame, OptionVisible, Fixed(text), 0, 0);
-}
-
 Label* Value(ViewOwner* owner, const Rect& frame, std::string_view text) {
   return CreateLabel(owner, frame, OptionVisible, reinterpret_cast<const uint8_t*>(text.data()), text.size(), 0, 0);
 }
@@ -94,23 +83,23 @@ void BuildControls(CallWindow& w, Call& call, const std::string& addressText, ui
   auto* root = CreateView<ContainerView>(&w, {0, 0, CallWindowWidth, CallWindowHeight}, OptionVisible);
   root->returnCommand = CmdCloseCallWindow;
   root->escapeCommand = CmdCloseCallWindow;
-  Caption(root, {10, 10, 90, 26}, "Name:");
+  CreateFixedLabel(root, {10, 10, 90, 26}, "Name:");
   Value(root, {110, 10, 340, 26}, call.name.View());
-  Caption(root, {10, 35, 90, 51}, "Address:");
+  CreateFixedLabel(root, {10, 35, 90, 51}, "Address:");
   TextField* address = CreateTextField(root, {110, 30, 330, 56}, OptionVisible, 0, 0, 0);
   address->SetText(reinterpret_cast<const uint8_t*>(addressText.data()), addressText.size());
   address->SetEditable(false);
-  Caption(root, {10, 60, 90, 76}, "Login:");
+  CreateFixedLabel(root, {10, 60, 90, 76}, "Login:");
   Value(root, {110, 60, 340, 76}, LoginText(call));
-  Caption(root, {10, 80, 90, 96}, "Rate:");
+  CreateFixedLabel(root, {10, 80, 90, 96}, "Rate:");
   w.rate = Value(root, {110, 80, 210, 96}, std::to_string(call.peerRate) + " Hz");
-  Caption(root, {10, 100, 90, 116}, "Latency:");
+  CreateFixedLabel(root, {10, 100, 90, 116}, "Latency:");
   w.latency = Value(root, {110, 100, 210, 116}, std::to_string(call.peerLatency) + " ms");
-  Caption(root, {10, 120, 100, 136}, "Data Sent:");
+  CreateFixedLabel(root, {10, 120, 100, 136}, "Data Sent:");
   w.sent = Value(root, {110, 120, 210, 136}, ByteSize(call.sent));
-  Caption(root, {10, 140, 100, 156}, "Received:");
+  CreateFixedLabel(root, {10, 140, 100, 156}, "Received:");
   w.received = Value(root, {110, 140, 210, 156}, ByteSize(call.received));
-  Caption(root, {10, 170, 100, 186}, "Volume:");
+  CreateFixedLabel(root, {10, 170, 100, 186}, "Volume:");
   const uint32_t maximum = overdrive ? OverdriveMaximum : NormalMaximum;
   w.volume = CreateSlider(root, SliderFrame, OptionVisible, CmdCallVolume, volume < maximum ? volume : maximum, maximum);
   for (const VolumeTick& tick : VolumeTicks(overdrive)) {
@@ -119,13 +108,12 @@ void BuildControls(CallWindow& w, Call& call, const std::string& addressText, ui
         OptionVisible));
     auto* label = CreateView<TickLabel>(root, Rect{tick.labelLeft, TickLabelTop, tick.labelRight, TickLabelBottom},
                                         OptionVisible);
-    label->text = Fixed(tick.text) + 1;
-    label->length = Fixed(tick.text)[0];
+    const uint8_t* text = FixedText(tick.text);
+    label->text = text + 1;
+    label->length = text[0];
   }
-  CreatePushButton(root, {240, 250, 330, 270}, OptionVisible, CmdCloseCallWindow,
-                   reinterpret_cast<const uint8_t*>("Close"), 5, 0, 0);
-  CreatePushButton(root, {10, 250, 120, 270}, OptionVisible, CmdCallWindowDisconnect,
-                   reinterpret_cast<const uint8_t*>("Disconnect"), 10, 0, 0);
+  CreateTitledButton(root, {240, 250, 330, 270}, OptionVisible, CmdCloseCallWindow, "Close");
+  CreateTitledButton(root, {10, 250, 120, 270}, OptionVisible, CmdCallWindowDisconnect, "Disconnect");
 }
 
 }  // namespace
@@ -186,8 +174,10 @@ void TakeCallVolume(Call& call) {
 }
 
 void RefreshCallStatistics(Call& call, uint32_t now) {
+  // Per packet: the interval is checked before the window is looked up.
+  if (now - call.lastRefresh < CallStatisticsIntervalMs) return;
   CallWindow* w = CallWindowOf(call);
-  if (!w || now - call.lastRefresh < CallStatisticsIntervalMs) return;
+  if (!w) return;
   call.lastRefresh = now;
   SetText(w->sent, ByteSize(call.sent));
   SetText(w->received, ByteSize(call.received));

@@ -19,12 +19,6 @@ namespace {
 // The most of each field that is read.
 constexpr size_t FieldReadMax = 256;
 
-constexpr uint8_t AddressText[] = "\x08" "Address:";
-constexpr uint8_t LoginText[] = "\x06" "Login:";
-constexpr uint8_t PasswordText[] = "\x09" "Password:";
-constexpr uint8_t ConnectTitle[] = "Connect";
-constexpr uint8_t CancelTitle[] = "Cancel";
-
 ConnectDialog* MakeDialog(Application& app) {
   if (!WindowLayerStarted()) return nullptr;
   CloseDialogWindow(app.windows.connectDialog);
@@ -33,17 +27,16 @@ ConnectDialog* MakeDialog(Application& app) {
   ContainerView& root = DialogRoot(*dialog);
   root.returnCommand = CmdConnectDialogConnect;
   root.escapeCommand = CmdConnectDialogCancel;
-  CreateConstLabel(&root, {10, 15, 100, 31}, OptionVisible, AddressText, 0, 0);
+  CreateFixedLabel(&root, {10, 15, 100, 31}, "Address:");
   dialog->address = CreateTextField(&root, {100, 10, 380, 36}, OptionVisible, 0, 0, 0);
-  CreateConstLabel(&root, {10, 45, 85, 61}, OptionVisible, LoginText, 0, 0);
+  CreateFixedLabel(&root, {10, 45, 85, 61}, "Login:");
   dialog->login = CreateTextField(&root, {100, 40, 380, 66}, OptionVisible, 0, 0, 0);
-  CreateConstLabel(&root, {10, 75, 100, 91}, OptionVisible, PasswordText, 0, 0);
+  CreateFixedLabel(&root, {10, 75, 100, 91}, "Password:");
   dialog->password = CreatePasswordField(&root, {100, 70, 380, 96}, OptionVisible);
   dialog->stored.Attach(dialog->password);
-  CreatePushButton(&root, {284, 103, 380, 129}, OptionVisible | OptionDefaultButton, CmdConnectDialogConnect,
-                   ConnectTitle, sizeof ConnectTitle - 1, 0, 0);
-  CreatePushButton(&root, {180, 106, 270, 126}, OptionVisible, CmdConnectDialogCancel, CancelTitle,
-                   sizeof CancelTitle - 1, 0, 0);
+  CreateTitledButton(&root, {284, 103, 380, 129}, OptionVisible | OptionDefaultButton, CmdConnectDialogConnect,
+                     "Connect");
+  CreateTitledButton(&root, {180, 106, 270, 126}, OptionVisible, CmdConnectDialogCancel, "Cancel");
   root.SetFocusChild(dialog->address);
   ConnectDialog* raw = dialog.get();
   app.windows.connectDialog = std::move(dialog);

@@ -5,15 +5,19 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "ui/view/container_view.h"
+#include "ui/view/template_builder.h"
 #include "ui/window/deferred_window.h"
+#include "ui/window/platform_window.h"
 #include "ui/window/window_life.h"
 
 namespace tandrel {
 
+class PushButton;
 class TextField;
 
 struct DialogWindow : DeferredWindow {};
@@ -27,6 +31,15 @@ WindowOwner<T> CreateDialogWindow(int32_t width, int32_t height, uint32_t style,
   WindowOwner<T> window = CreateWindow<T>({0, 0, width, height}, style, title, &DeferredWindowEvent);
   window->closeCommand = closeCommand;
   CreateView<ContainerView>(window.get(), {0, 0, width, height}, OptionVisible);
+  return window;
+}
+
+// Builds the built-in template of that id into a dialog window of class T, which,
+// like one made by CreateDialogWindow, may be closed by its own events.
+template <class T>
+WindowOwner<T> CreateDialogFromTemplate(uint32_t templateId, std::span<const ViewBinding<T>> bindings) {
+  WindowOwner<T> window = CreateWindowFromTemplate<T>(templateId, bindings);
+  window->platform->eventFunction = &DeferredWindowEvent;
   return window;
 }
 
@@ -45,6 +58,15 @@ void CloseDialogWindow(WindowOwner<T>& owner) {
 void ShowWindowInFront(Window* window);
 void HideWindow(Window* window);
 bool WindowShown(const Window* window);
+
+// A fixed text as the length-prefixed string labels borrow; kept for the program's
+// life, once for each text.
+const uint8_t* FixedText(const char* text);
+// A visible label of a fixed text.
+void CreateFixedLabel(ViewOwner* owner, const Rect& frame, const char* text);
+// A push button titled with a fixed text.
+PushButton* CreateTitledButton(ViewOwner* owner, const Rect& frame, uint32_t options, uint32_t command,
+                               const char* title);
 
 // A text field's text, at most maximum bytes, and setting it (caret at the end).
 std::string FieldText(TextField* field, size_t maximum = SIZE_MAX);

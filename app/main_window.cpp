@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/call.h"
 #include "app/commands.h"
+#include "app/dialog_window.h"
 #include "app/status_light.h"
 #include "app/voice_path.h"
 #include "sound/sound_devices.h"
@@ -33,30 +34,12 @@ constexpr const char* RateTexts[] = {"5512 Hz (2.7KB/sec)", "6000 Hz (3KB/sec)",
 constexpr uint32_t LatencyValues[] = {80, 125, 250, 500, 1000, 1500, 2000, 3000, 4000, 5000};
 constexpr uint32_t SilenceValues[] = {25, 50, 75, 100, 150, 200, 250, 300, 400, 500, 600, 1000, 2000, 4000};
 
-// Fixed texts live as long as the program: the labels borrow them.
-const uint8_t* Fixed(const char* text) {
-  static std::vector<std::unique_ptr<PString>> texts;
-  for (const std::unique_ptr<PString>& kept : texts)
-    if (kept->View() == text) return kept->Ref();
-  texts.push_back(std::make_unique<PString>(PString::From(text)));
-  return texts.back()->Ref();
-}
-
 void AddItem(PopupButton* popup, std::string text, uint32_t value, uint32_t command = 0) {
   ControlMenuItem item;
   item.text = std::move(text);
   item.value = value;
   item.command = command;
   popup->Menu().AddItem(item);
-}
-
-void Label(ViewOwner* owner, const Rect& frame, const char* text) {
-  CreateConstLabel(owner, frame, OptionVisible, Fixed(text), 0, 0);
-}
-
-PushButton* Button(ViewOwner* owner, const Rect& frame, uint32_t options, uint32_t command, const char* title) {
-  return CreatePushButton(owner, frame, options, command, reinterpret_cast<const uint8_t*>(title),
-                          std::char_traits<char>::length(title), 0, 0);
 }
 
 void FillRecordingSources(PopupButton* popup) {
@@ -162,25 +145,25 @@ void BuildControls(MainWindow& w, Application& app) {
   ViewOwner* root = CreateView<ContainerView>(&w, {0, 0, MainWindowWidth, MainWindowHeight}, OptionVisible)->AsOwner();
   w.connect = CreatePopupButton(root, {10, 10, 160, 30}, OptionVisible, 0, MenuStyleSelection);
   w.connect->title = PString::From("Connect");
-  w.startRecording = Button(root, {190, 10, 340, 30}, OptionVisible, CmdStartRecording, "Start Recording");
-  w.stopRecording = Button(root, {190, 10, 340, 30}, 0, CmdStopRecording, "Stop Recording");
+  w.startRecording = CreateTitledButton(root, {190, 10, 340, 30}, OptionVisible, CmdStartRecording, "Start Recording");
+  w.stopRecording = CreateTitledButton(root, {190, 10, 340, 30}, 0, CmdStopRecording, "Stop Recording");
   w.light = CreateStatusLight(root, {353, 12, 369, 28}, OptionVisible, StatusLightOff);
   CreateSeparator(root, {10, 39, 380, 43}, OptionVisible);
 
-  Label(root, {10, 52, 150, 68}, "Recording Source:");
+  CreateFixedLabel(root, {10, 52, 150, 68}, "Recording Source:");
   w.recordingSource = CreatePopupButton(root, {160, 50, 380, 70}, OptionVisible, CmdRecordingSource, 0);
   FillRecordingSources(w.recordingSource);
-  Label(root, {10, 82, 150, 98}, "Output Device:");
+  CreateFixedLabel(root, {10, 82, 150, 98}, "Output Device:");
   w.outputDevice = CreatePopupButton(root, {160, 80, 380, 100}, OptionVisible, CmdOutputDevice, 0);
   FillOutputDevices(w.outputDevice);
 
-  Label(root, {10, 112, 85, 128}, "Rate:");
+  CreateFixedLabel(root, {10, 112, 85, 128}, "Rate:");
   w.rate = CreatePopupButton(root, {160, 110, 380, 130}, OptionVisible, CmdRate, 0);
   for (size_t i = 0; i < std::size(RateValues); ++i) AddItem(w.rate, RateTexts[i], RateValues[i]);
-  Label(root, {10, 142, 85, 158}, "Latency:");
+  CreateFixedLabel(root, {10, 142, 85, 158}, "Latency:");
   w.latency = CreatePopupButton(root, {160, 140, 270, 160}, OptionVisible, CmdLatency, 0);
   for (uint32_t ms : LatencyValues) AddItem(w.latency, std::to_string(ms) + " ms", ms);
-  Label(root, {10, 172, 150, 188}, "Silence Sensitivity:");
+  CreateFixedLabel(root, {10, 172, 150, 188}, "Silence Sensitivity:");
   w.silence = CreatePopupButton(root, {160, 170, 270, 190}, OptionVisible, CmdSilenceSensitivity, 0);
   for (uint32_t level : SilenceValues) AddItem(w.silence, std::to_string(level), level);
   CreateSeparator(root, {10, 201, 380, 205}, OptionVisible);

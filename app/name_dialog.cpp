@@ -21,16 +21,13 @@ const std::array<ViewBinding<NameDialog>, 1> Bindings{{{FourCC("name"), &NameDia
 }  // namespace
 
 NameDialog* OpenNameDialog(Application& app) {
-  Window* window = app.windows.nameDialog.get();
-  return window ? static_cast<NameDialog*>(window) : nullptr;
+  return static_cast<NameDialog*>(app.windows.nameDialog.get());
 }
 
 void ShowNameDialog(Application& app) {
   if (!WindowLayerStarted() || OpenNameDialog(app)) return;
-  WindowOwner<NameDialog> built = CreateWindowFromTemplate<NameDialog>(FourCC("name"), std::span(Bindings));
+  WindowOwner<NameDialog> built = CreateDialogFromTemplate<NameDialog>(FourCC("name"), std::span(Bindings));
   if (!dynamic_cast<TextField*>(built->name)) RaiseError(ErrDataCorrupt);
-  // Closed by its own OK: freed once that event is over.
-  built->platform->eventFunction = &DeferredWindowEvent;
   NameDialog* shown = built.get();
   app.windows.nameDialog = std::move(built);
   ShowWindowInFront(shown);

@@ -17,8 +17,6 @@ namespace {
 
 constexpr int32_t Width = 360;
 constexpr int32_t Height = 96;
-constexpr uint8_t SendingText[] = "\x10" "Sending sound...";
-constexpr uint8_t StopTitle[] = "Stop";
 
 // A label of one line that ends a text too long for it in an ellipsis, so a long file
 // name stays inside the window.
@@ -41,13 +39,13 @@ void OpenSendingWindow(Application& app, const PString& name, const PString& siz
   auto window =
       CreateDialogWindow<SendingWindow>(Width, Height, WindowCloseBox | DialogPlacement, "Sending Sound", CmdStopSending);
   ContainerView& root = DialogRoot(*window);
-  CreateConstLabel(&root, {10, 10, 160, 26}, OptionVisible, SendingText, 0, 0);
+  CreateFixedLabel(&root, {10, 10, 160, 26}, "Sending sound...");
   window->size = CreateLabel(&root, {180, 10, 260, 26}, OptionVisible, reinterpret_cast<const uint8_t*>(size.Chars()), size.Length(), 0, 0);
   auto* label = CreateView<OneLineLabel>(&root, {30, 30, 350, 46}, OptionVisible);
   label->owned.assign(name.bytes + 1, name.bytes + 1 + name.Length());
   window->name = label;
   window->progress = CreateProgressBar(&root, {10, 50, 350, 64}, OptionVisible);
-  CreatePushButton(&root, {145, 70, 215, 90}, OptionVisible, CmdStopSending, StopTitle, sizeof StopTitle - 1, 0, 0);
+  CreateTitledButton(&root, {145, 70, 215, 90}, OptionVisible, CmdStopSending, "Stop");
   app.windows.sending = std::move(window);
 }
 

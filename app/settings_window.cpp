@@ -123,8 +123,7 @@ uint32_t PortFromField(std::string_view text) {
 }
 
 SettingsWindow* OpenSettings(Application& app) {
-  Window* window = app.windows.settings.get();
-  return window ? static_cast<SettingsWindow*>(window) : nullptr;
+  return static_cast<SettingsWindow*>(app.windows.settings.get());
 }
 
 void OpenSettingsWindow(Application& app) {
@@ -133,12 +132,10 @@ void OpenSettingsWindow(Application& app) {
     ShowWindowInFront(open);
     return;
   }
-  WindowOwner<SettingsWindow> built = CreateWindowFromTemplate<SettingsWindow>(FourCC("stng"), std::span(Bindings));
+  WindowOwner<SettingsWindow> built = CreateDialogFromTemplate<SettingsWindow>(FourCC("stng"), std::span(Bindings));
   Fill(*built, app);
   // Typing goes to the name first, as in every form.
   if (built->name->owner) built->name->owner->SetFocusChild(built->name);
-  // Closed by its own Save, Cancel and keys: freed once that event is over.
-  built->platform->eventFunction = &DeferredWindowEvent;
   SettingsWindow* shown = built.get();
   app.windows.settings = std::move(built);
   ShowWindowInFront(shown);

@@ -194,12 +194,13 @@ void HandleCapturedBlock(Application& app, const uint8_t* block, size_t length) 
 }
 
 void SendSoundPacket(Application& app, const uint8_t* packet, size_t length) {
+  const uint32_t now = TickCount();
   for (const std::unique_ptr<Call>& entry : app.engine.calls) {
     Call& call = *entry;
     // A call that misses the packet leaves it to the others.
     if (CallIsReady(call) && CallLinkSendSound(call, std::span(packet, length))) {
       call.sent += length;
-      RefreshCallStatistics(call, TickCount());
+      RefreshCallStatistics(call, now);
     }
   }
 }
@@ -223,14 +224,11 @@ void ReceiveAudioFormat(Application& app, Call& call, std::span<const uint8_t> p
   // Only the rate and the latency matter: every copy sends 16-bit mono ADPCM.
   call.peerLatency = format->latency;
   call.prefill = PrefillBytes(format->rate, format->latency);
-  if (format->rate != call.peerRate) {
-    call.peerRate = format->rate;
-    // Shown first: a rate the call cannot play still is the rate the peer sends.
-    RefreshCallFormat(call);
-    ChangeCallRate(app, call);
-    return;
-  }
+  const bool rateChanged = format->rate != call.peerRate;
+  call.peerRate = format->rate;
+  // Shown first: a rate the call cannot play still is the rate the peer sends.
   RefreshCallFormat(call);
+  if (rateChanged) ChangeCallRate(app, call);
 }
 
 void ReceiveSoundPacket(Application& app, Call& call, std::span<const uint8_t> packet) {
