@@ -44,7 +44,7 @@ ItemEditor* AddEditor(Application& app, std::string_view title) {
 }
 
 void Show(ItemEditor* editor) {
-  if (editor) PlatformShow(editor->platform, 0x10);
+  ShowWindowInFront(editor);
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 namespace tandrel {
 
 struct Appearance;
+struct NameDialog;
+struct SettingsWindow;
 struct Alert;
 
 struct AppWindows {
@@ -35,8 +37,8 @@ struct AppWindows {
   // The windows, each owned here (a call's own window is the call's); none is made
   // before the window layer is up.
   WindowOwner<MainWindow> main;
-  WindowOwner<> settings;    // the settings window (SettingsWindow) while open
-  WindowOwner<> nameDialog;  // the name dialog (NameDialog), up at start-up until a name is given
+  WindowOwner<SettingsWindow> settings;  // while open
+  WindowOwner<NameDialog> nameDialog;    // up at start-up until a name is given
   // The file chooser of "Send Sound File...", while it is open.
   FileChooserOwner fileChooser;
   // Borrowed: the appearance layer owns the chosen appearance.

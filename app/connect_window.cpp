@@ -49,7 +49,7 @@ ConnectDialog* OpenConnectDialogOf(Application& app) { return app.windows.connec
 
 ConnectDialog* OpenConnectDialog(Application& app) {
   ConnectDialog* dialog = MakeDialog(app);
-  if (dialog) PlatformShow(dialog->platform, 0x10);
+  ShowWindowInFront(dialog);
   return dialog;
 }
 
@@ -60,7 +60,7 @@ ConnectDialog* OpenFilledConnectDialog(Application& app, std::string_view addres
   SetFieldText(dialog->address, address);
   SetFieldText(dialog->login, login);
   if (key) dialog->stored.KeepKey(*key);
-  PlatformShow(dialog->platform, 0x10);
+  ShowWindowInFront(dialog);
   return dialog;
 }
 

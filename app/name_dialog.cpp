@@ -21,7 +21,7 @@ const std::array<ViewBinding<NameDialog>, 1> Bindings{{{FourCC("name"), &NameDia
 }  // namespace
 
 NameDialog* OpenNameDialog(Application& app) {
-  return static_cast<NameDialog*>(app.windows.nameDialog.get());
+  return app.windows.nameDialog.get();
 }
 
 void ShowNameDialog(Application& app) {

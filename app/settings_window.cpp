@@ -123,7 +123,7 @@ uint32_t PortFromField(std::string_view text) {
 }
 
 SettingsWindow* OpenSettings(Application& app) {
-  return static_cast<SettingsWindow*>(app.windows.settings.get());
+  return app.windows.settings.get();
 }
 
 void OpenSettingsWindow(Application& app) {
