@@ -53,17 +53,7 @@ TEST_F(UpnpJournalTest, TheJournalFromTheMainMenuShowsTheGatewaysAnswers) {
       "Connected.\n"
       "Sent port mapping command.\n"
       "Received reply, all done! Yay!";
-  std::optional<std::string> copied;
-  X().ClickContent(*journal, 200, 140);
-  PollUntil(
-      [&] {
-        X().Press(XK_a, HoldControl);
-        X().Press(XK_c, HoldControl);
-        X().Settle(30);
-        copied = X().ClipboardText();
-        return copied && copied->find("Yay!") != std::string::npos;
-      },
-      8000, 100);
+  const std::optional<std::string> copied = X().CopyAllFrom(*journal, 200, 140, "Yay!", 8000, 100);
   ASSERT_TRUE(copied) << "nothing was copied from the journal";
   EXPECT_NE(copied->find(expected), std::string::npos) << *copied << "\n" << gateway.DaemonLog();
   // The gateway took the mapping: no complaint follows its answer.
