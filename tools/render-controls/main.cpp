@@ -1,7 +1,6 @@
 // Draws a window holding every standard control in each of its states on the
 // in-memory screen and saves it as a PNG, to judge the controls' look by eye:
 //   render-controls OUTPUT.png [SCHEME_NUMBER]
-#include <png.h>
 
 #include <cstdio>
 #include <cstring>
@@ -28,6 +27,7 @@
 #include "ui/window/platform_window.h"
 #include "ui/window/window_life.h"
 #include "tools/support/scheme_argument.h"
+#include "tools/support/window_png.h"
 
 namespace tandrel {
 namespace {
@@ -147,12 +147,7 @@ bool SavePng(MemoryScreen& screen, BackendWindowId id, Point origin, const std::
       rgb.push_back(static_cast<uint8_t>(c >> 8));
       rgb.push_back(static_cast<uint8_t>(c));
     }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = Width;
-  image.height = Height;
-  image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+  return WritePngRgb(rgb, Width, Height, path);
 }
 
 int Run(int argc, char** argv) {
