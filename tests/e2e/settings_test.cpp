@@ -13,14 +13,11 @@ using integration::PeerPath;
 
 class SettingsTest : public DesktopTest {
  protected:
-  // The main menu from the window-menu box left in the title bar, and its third
-  // item, "Settings" (rows of 16 pixels below a margin of 2).
+  // The main menu's third item, "Settings".
   std::optional<ShownWindow> OpenSettings(const ShownWindow& main) {
-    X().Click(main.x + 42, main.y + 11);
-    std::optional<ShownWindow> menu = X().WaitForPopup();
+    const bool menu = X().ChooseFromMainMenu(main, 2);
     EXPECT_TRUE(menu) << "no main menu";
     if (!menu) return std::nullopt;
-    X().Click(menu->x + 40, menu->y + 2 + 16 * 2 + 8);
     return WaitFor(SettingsWindowKind);
   }
 };

@@ -334,6 +334,17 @@ class XDesktop {
     return text;
   }
 
+  // Chooses the numbered item (from 0) of the main menu, which opens from the
+  // window-menu box left in the main window's title bar (rows of 16 pixels below a
+  // margin of 2); whether the menu came.
+  bool ChooseFromMainMenu(const ShownWindow& main, int item) {
+    Click(main.x + 42, main.y + 11);
+    std::optional<ShownWindow> menu = WaitForPopup();
+    if (!menu) return false;
+    Click(menu->x + 40, menu->y + 2 + 16 * item + 8);
+    return true;
+  }
+
   // What a read-only text view holds, copied as a user copies it: a click into it,
   // then select all and copy until the clipboard holds `awaited` (the view may still
   // be filling); the last text copied, nullopt when nothing was.
