@@ -9,19 +9,14 @@
 #include "app/commands.h"
 #include "base/main_loop.h"
 #include "net/async_socket.h"
+#include "tests/app/command_notice.h"
 #include "tests/app/loopback_listener.h"
 #include "tests/support/alert_capture.h"
 
 namespace tandrel {
 namespace {
 
-ViewNotice Command(uint32_t command, int32_t value = 0) {
-  ViewNotice notice;
-  notice.command = command;
-  notice.kind = NoticeAction;
-  notice.argument2 = value;
-  return notice;
-}
+using testing::Command;
 
 TEST(Application, DefaultsOfTheRecord) {
   Application app;

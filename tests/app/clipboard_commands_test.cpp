@@ -10,6 +10,7 @@
 #include "app/sound_sending.h"
 #include "net/async_socket.h"
 #include "net/net_address.h"
+#include "tests/app/command_notice.h"
 #include "tests/support/alert_capture.h"
 #include "tests/support/raised_code.h"
 #include "tests/support/temp_folder.h"
@@ -21,12 +22,7 @@
 namespace tandrel {
 namespace {
 
-ViewNotice Command(uint32_t command) {
-  ViewNotice notice;
-  notice.command = command;
-  notice.kind = NoticeAction;
-  return notice;
-}
+using testing::Command;
 
 class ClipboardCommands : public testing::XvfbTest {
  protected:

@@ -11,6 +11,7 @@
 #include "net/port_mapper.h"
 #include "app/journal_window.h"
 #include "tests/app/app_screen.h"
+#include "tests/app/command_notice.h"
 #include "tests/support/alert_capture.h"
 #include "tests/support/loop_pump.h"
 #include "tests/support/upnp_gateway.h"
@@ -18,12 +19,7 @@
 namespace tandrel {
 namespace {
 
-ViewNotice Command(uint32_t command) {
-  ViewNotice notice;
-  notice.command = command;
-  notice.kind = NoticeAction;
-  return notice;
-}
+using testing::Command;
 
 TEST(UpnpJournal, EmptyUntilTheFirstLineThenKeptHiddenUntilAskedFor) {
   testing::AppScreen screen;

@@ -26,6 +26,7 @@
 #include "base/byte_order.h"
 #include "net/net_address.h"
 #include "sound/sound_startup.h"
+#include "tests/app/command_notice.h"
 #include "tests/app/loopback_listener.h"
 #include "tests/support/alert_capture.h"
 #include "tests/support/loop_pump.h"
@@ -49,12 +50,7 @@ namespace {
 using testing::AlertCapture;
 using testing::PumpUntil;
 
-ViewNotice Command(uint32_t command) {
-  ViewNotice notice;
-  notice.command = command;
-  notice.kind = NoticeAction;
-  return notice;
-}
+using testing::Command;
 
 std::string Text(View* view) {
   auto& field = static_cast<TextField&>(*view);

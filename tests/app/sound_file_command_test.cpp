@@ -7,6 +7,7 @@
 #include "app/app_core.h"
 #include "app/commands.h"
 #include "app/sound_sending.h"
+#include "tests/app/command_notice.h"
 #include "tests/support/alert_capture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/screen_fixture.h"
@@ -19,12 +20,7 @@
 namespace tandrel {
 namespace {
 
-ViewNotice Command(uint32_t command) {
-  ViewNotice notice;
-  notice.command = command;
-  notice.kind = NoticeAction;
-  return notice;
-}
+using testing::Command;
 
 class SoundFileCommandTest : public testing::ScreenTest {
  protected:

@@ -16,14 +16,9 @@ class AddressBookTest : public DesktopTest {
     return WaitFor(AddressBookKind);
   }
 
-  // A field of an item editor given new text: a click, and once the field shows the
-  // keyboard (the first may have had it already), select all and type.
+  // A field of an item editor given new text.
   void Retype(const ShownWindow& editor, int top, const std::string& text) {
-    const ScreenImage before = X().GrabContent(editor, 140, top, 390, top + 26);
-    X().ClickContent(editor, 265, top + 13);
-    X().WaitForChange(editor, 140, top, 390, top + 26, before, 1000);
-    X().Press(XK_a, HoldControl);
-    X().Type(text);
+    X().Retype(editor, 140, top, 390, top + 26, text);
   }
 
   // Control+N in the book, the name and the address, Return; whether the editor went.

@@ -30,17 +30,7 @@ TEST_F(ChatTest, ATypedLineReachesThePeerAndThePeersLineShowsInTheTranscript) {
 
   // Both lines in the transcript, in order, each with its sender.
   const std::string expected = "<Bob> Hello from Bob\n <Ann> Hi Bob, nice to hear you";
-  std::optional<std::string> copied;
-  X().ClickContent(*chat, 170, 100);
-  PollUntil(
-      [&] {
-        X().Press(XK_a, HoldControl);
-        X().Press(XK_c, HoldControl);
-        X().Settle(30);
-        copied = X().ClipboardText();
-        return copied && copied->find(expected) != std::string::npos;
-      },
-      5000, 50);
+  const std::optional<std::string> copied = X().CopyAllFrom(*chat, 170, 100, expected, 5000, 50);
   ASSERT_TRUE(copied) << "nothing was copied from the transcript";
   EXPECT_NE(copied->find(expected), std::string::npos) << *copied;
 

@@ -13,26 +13,12 @@ using integration::PeerPath;
 
 class SettingsTest : public DesktopTest {
  protected:
-  // The main menu from the window-menu box left in the title bar, and its third
-  // item, "Settings" (rows of 16 pixels below a margin of 2).
+  // The main menu's third item, "Settings".
   std::optional<ShownWindow> OpenSettings(const ShownWindow& main) {
-    X().Click(main.x + 42, main.y + 11);
-    std::optional<ShownWindow> menu = X().WaitForPopup();
+    const bool menu = X().ChooseFromMainMenu(main, 2);
     EXPECT_TRUE(menu) << "no main menu";
     if (!menu) return std::nullopt;
-    X().Click(menu->x + 40, menu->y + 2 + 16 * 2 + 8);
     return WaitFor(SettingsWindowKind);
-  }
-
-  // Replaces a text field's contents as a user does: a click, and once the field
-  // shows it has the keyboard, select all and type.
-  void Retype(const ShownWindow& window, int left, int top, int right, int bottom, const std::string& text) {
-    const ScreenImage before = X().GrabContent(window, left, top, right, bottom);
-    X().ClickContent(window, (left + right) / 2, (top + bottom) / 2);
-    // The first field may have had it already.
-    X().WaitForChange(window, left, top, right, bottom, before, 1000);
-    X().Press(XK_a, HoldControl);
-    X().Type(text);
   }
 };
 
@@ -45,8 +31,8 @@ TEST_F(SettingsTest, ANewNameAndPortAreSavedAndKeptAfterARestart) {
   ASSERT_TRUE(settings) << "the main menu's \"Settings\" showed no settings window";
 
   const uint16_t newPort = FreePort();
-  Retype(*settings, 140, 20, 340, 46, "Dora");
-  Retype(*settings, 140, 50, 240, 76, std::to_string(newPort));
+  X().Retype(*settings, 140, 20, 340, 46, "Dora");
+  X().Retype(*settings, 140, 50, 240, 76, std::to_string(newPort));
   X().Press(XK_Return);
   EXPECT_TRUE(X().WaitUntilGone(SettingsWindowKind.title)) << "Return did not close the settings window";
   // The new port listens at once.

@@ -30,12 +30,8 @@ TEST_F(UpnpJournalTest, TheJournalFromTheMainMenuShowsTheGatewaysAnswers) {
   std::optional<ShownWindow> main = WaitFor(MainWindowKind);
   ASSERT_TRUE(main) << program->ErrorText();
 
-  // The main menu from the window-menu box, its fifth item (rows of 16 pixels below
-  // a margin of 2).
-  X().Click(main->x + 42, main->y + 11);
-  std::optional<ShownWindow> menu = X().WaitForPopup();
-  ASSERT_TRUE(menu) << "no main menu";
-  X().Click(menu->x + 40, menu->y + 2 + 16 * 4 + 8);
+  // The main menu's fifth item, "Show UPnP Journal".
+  ASSERT_TRUE(X().ChooseFromMainMenu(*main, 4)) << "no main menu";
   std::optional<ShownWindow> journal = WaitFor(JournalWindowKind);
   ASSERT_TRUE(journal) << "\"Show UPnP Journal\" showed no journal window";
   ASSERT_TRUE(X().WaitUntilFocused(*journal));
@@ -53,17 +49,7 @@ TEST_F(UpnpJournalTest, TheJournalFromTheMainMenuShowsTheGatewaysAnswers) {
       "Connected.\n"
       "Sent port mapping command.\n"
       "Received reply, all done! Yay!";
-  std::optional<std::string> copied;
-  X().ClickContent(*journal, 200, 140);
-  PollUntil(
-      [&] {
-        X().Press(XK_a, HoldControl);
-        X().Press(XK_c, HoldControl);
-        X().Settle(30);
-        copied = X().ClipboardText();
-        return copied && copied->find("Yay!") != std::string::npos;
-      },
-      8000, 100);
+  const std::optional<std::string> copied = X().CopyAllFrom(*journal, 200, 140, "Yay!", 8000, 100);
   ASSERT_TRUE(copied) << "nothing was copied from the journal";
   EXPECT_NE(copied->find(expected), std::string::npos) << *copied << "\n" << gateway.DaemonLog();
   // The gateway took the mapping: no complaint follows its answer.

@@ -334,6 +334,46 @@ class XDesktop {
     return text;
   }
 
+  // Chooses the numbered item (from 0) of the main menu, which opens from the
+  // window-menu box left in the main window's title bar (rows of 16 pixels below a
+  // margin of 2); whether the menu came.
+  bool ChooseFromMainMenu(const ShownWindow& main, int item) {
+    Click(main.x + 42, main.y + 11);
+    std::optional<ShownWindow> menu = WaitForPopup();
+    if (!menu) return false;
+    Click(menu->x + 40, menu->y + 2 + 16 * item + 8);
+    return true;
+  }
+
+  // What a read-only text view holds, copied as a user copies it: a click into it,
+  // then select all and copy until the clipboard holds `awaited` (the view may still
+  // be filling); the last text copied, nullopt when nothing was.
+  std::optional<std::string> CopyAllFrom(const ShownWindow& window, int x, int y, const std::string& awaited,
+                                         int timeoutMs, int everyMs) {
+    std::optional<std::string> copied;
+    ClickContent(window, x, y);
+    PollUntil(
+        [&] {
+          Press(XK_a, HoldControl);
+          Press(XK_c, HoldControl);
+          Settle(30);
+          copied = ClipboardText();
+          return copied && copied->find(awaited) != std::string::npos;
+        },
+        timeoutMs, everyMs);
+    return copied;
+  }
+
+  // Replaces a text field's contents as a user does: a click, and once the field
+  // shows it has the keyboard (it may have had it already), select all and type.
+  void Retype(const ShownWindow& window, int left, int top, int right, int bottom, const std::string& text) {
+    const ScreenImage before = GrabContent(window, left, top, right, bottom);
+    ClickContent(window, (left + right) / 2, (top + bottom) / 2);
+    WaitForChange(window, left, top, right, bottom, before, 1000);
+    Press(XK_a, HoldControl);
+    Type(text);
+  }
+
   // Lets the program take what was sent before the next step: the server has
   // handed it everything once a round trip is done; a short pause covers the
   // program's own loop.

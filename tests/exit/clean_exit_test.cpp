@@ -53,11 +53,8 @@ TEST_F(CleanExitTest, AfterTheNameDialogAndEveryKindOfWindowControlQEndsQuietly)
   EXPECT_TRUE(Open(XK_h, ChatWindowKind)) << "Control+H showed no chat window";
   EXPECT_TRUE(Open(XK_b, AddressBookKind)) << "Control+B showed no address book";
 
-  // "Settings", the third item of the main menu under the box left in the title bar.
-  X().Click(main->x + 42, main->y + 11);
-  std::optional<ShownWindow> menu = X().WaitForPopup();
-  ASSERT_TRUE(menu) << "no main menu";
-  X().Click(menu->x + 40, menu->y + 2 + 16 * 2 + 8);
+  // "Settings", the third item of the main menu.
+  ASSERT_TRUE(X().ChooseFromMainMenu(*main, 2)) << "no main menu";
   ASSERT_TRUE(WaitFor(SettingsWindowKind)) << "the main menu's \"Settings\" showed no settings window";
   X().Press(XK_Escape);
   EXPECT_TRUE(X().WaitUntilGone(SettingsWindowKind.title)) << "Escape left the settings window";

@@ -2,7 +2,6 @@
 // the menu below a button with a checked item, a disabled item, a separator, a
 // shortcut and the row under the pointer, and saves the part of the screen around it
 // as a PNG (and the same enlarged three times) for looking at the menu's drawing.
-#include <png.h>
 
 #include <cstdio>
 #include <string>
@@ -16,6 +15,7 @@
 #include "ui/view/container_view.h"
 #include "ui/view/key_codes.h"
 #include "ui/window/window_life.h"
+#include "tools/support/window_png.h"
 
 namespace tandrel {
 
@@ -31,12 +31,7 @@ bool SavePng(const std::vector<uint32_t>& pixels, int32_t width, int32_t height,
       rgb.push_back(static_cast<uint8_t>(c >> 8));
       rgb.push_back(static_cast<uint8_t>(c));
     }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width * scale);
-  image.height = static_cast<png_uint_32>(height * scale);
-  image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+  return WritePngRgb(rgb, width * scale, height * scale, path);
 }
 
 // The screen inside the rectangle, windows painted bottom first.

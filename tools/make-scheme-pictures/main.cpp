@@ -4,7 +4,6 @@
 // window in front of a window in the background, with the controls in their states,
 // a menu, a list, the alert icons and the status light, all through the look's own
 // drawing calls onto a canvas; each is saved as a PNG (NN-name.png) for docs/.
-#include <png.h>
 
 #include <cctype>
 #include <cstdio>
@@ -21,6 +20,7 @@
 #include "ui/look/control_look.h"
 #include "ui/look/frame_drawing.h"
 #include "ui/look/part_drawing.h"
+#include "tools/support/window_png.h"
 
 namespace tandrel {
 namespace {
@@ -156,12 +156,7 @@ bool SavePng(const Canvas& canvas, const std::string& path) {
       rgb.push_back(static_cast<uint8_t>(c >> 8));
       rgb.push_back(static_cast<uint8_t>(c));
     }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(canvas.width);
-  image.height = static_cast<png_uint_32>(canvas.height);
-  image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+  return WritePngRgb(rgb, canvas.width, canvas.height, path);
 }
 
 std::string FileName(uint32_t number, std::string_view name) {

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,9 +14,8 @@
 #include "base/pstring.h"
 #include "ui/chooser/chooser_list.h"
 #include "ui/chooser/file_chooser.h"
-#include "ui/look/appearance.h"
 #include "ui/look/appearance_look.h"
-#include "ui/look/colour_scheme.h"
+#include "tools/support/scheme_argument.h"
 #include "tools/support/window_png.h"
 #include "ui/platform/memory/memory_screen.h"
 #include "ui/text/list_view.h"
@@ -72,11 +70,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string out = argv[1];
-  if (argc == 3) {
-    size_t length = 0;
-    MemBlock file = BuildSchemeAppearance(static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)), &length);
-    SetAppearance(std::move(file), length);
-  }
+  if (argc == 3 && !UseSchemeArgument("render-chooser", argv[2])) return 2;
   const std::string sample = MakeSample();
   MemoryScreen screen;
   StartWindowLayer(screen);

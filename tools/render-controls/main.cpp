@@ -1,10 +1,8 @@
 // Draws a window holding every standard control in each of its states on the
 // in-memory screen and saves it as a PNG, to judge the controls' look by eye:
 //   render-controls OUTPUT.png [SCHEME_NUMBER]
-#include <png.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,14 +20,14 @@
 #include "ui/controls/slider.h"
 #include "ui/controls/splitter.h"
 #include "ui/controls/standard_icon.h"
-#include "ui/look/appearance.h"
-#include "ui/look/colour_scheme.h"
 #include "ui/look/part_drawing.h"
 #include "ui/platform/memory/memory_screen.h"
 #include "ui/view/container_view.h"
 #include "ui/view/key_codes.h"
 #include "ui/window/platform_window.h"
 #include "ui/window/window_life.h"
+#include "tools/support/scheme_argument.h"
+#include "tools/support/window_png.h"
 
 namespace tandrel {
 namespace {
@@ -149,12 +147,7 @@ bool SavePng(MemoryScreen& screen, BackendWindowId id, Point origin, const std::
       rgb.push_back(static_cast<uint8_t>(c >> 8));
       rgb.push_back(static_cast<uint8_t>(c));
     }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = Width;
-  image.height = Height;
-  image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+  return WritePngRgb(rgb, Width, Height, path);
 }
 
 int Run(int argc, char** argv) {
@@ -162,16 +155,7 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "usage: render-controls OUTPUT.png [SCHEME_NUMBER]\n");
     return 2;
   }
-  if (argc == 3) {
-    uint32_t number = static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10));
-    if (number < 1 || number > SchemePinkNumber) {
-      std::fprintf(stderr, "render-controls: schemes are numbered 1 to %u\n", SchemePinkNumber);
-      return 2;
-    }
-    size_t length = 0;
-    MemBlock file = BuildSchemeAppearance(number, &length);
-    SetAppearance(std::move(file), length);
-  }
+  if (argc == 3 && !UseSchemeArgument("render-controls", argv[2])) return 2;
   MemoryScreen screen;
   StartWindowLayer(screen);
   // The window background as the program paints it: the appearance's element.

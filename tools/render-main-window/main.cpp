@@ -15,9 +15,8 @@
 #include "app/main_window.h"
 #include "app/status_light.h"
 #include "base/memory.h"
-#include "ui/look/appearance.h"
 #include "ui/look/appearance_look.h"
-#include "ui/look/colour_scheme.h"
+#include "tools/support/scheme_argument.h"
 #include "tools/support/window_png.h"
 #include "ui/platform/memory/memory_screen.h"
 #include "ui/window/platform_window.h"
@@ -51,16 +50,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  if (argc == 3) {
-    uint32_t number = static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10));
-    if (number < 1 || number > SchemePinkNumber) {
-      std::fprintf(stderr, "render-main-window: schemes are numbered 1 to %u\n", SchemePinkNumber);
-      return 2;
-    }
-    size_t length = 0;
-    MemBlock file = BuildSchemeAppearance(number, &length);
-    SetAppearance(std::move(file), length);
-  }
+  if (argc == 3 && !UseSchemeArgument("render-main-window", argv[2])) return 2;
   setenv("SDL_AUDIODRIVER", "disk", 1);
   SoundStartup();
   MemoryScreen screen;

@@ -2,7 +2,6 @@
 // files, frames included, to look at them as users see them:
 // render-settings <folder>. The settings window is drawn twice: as it opens, and
 // with its Ring Sound menu open over it.
-#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "ui/view/key_codes.h"
 #include "ui/view/view_owner.h"
 #include "ui/window/platform_window.h"
+#include "tools/support/window_png.h"
 
 using namespace tandrel;
 
@@ -43,12 +43,7 @@ bool SaveScreenPart(const MemoryScreen& screen, const Rect& part, const std::str
     rgb.push_back(static_cast<uint8_t>(c >> 8));
     rgb.push_back(static_cast<uint8_t>(c));
   }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+  return WritePngRgb(rgb, width, height, path);
 }
 
 Rect Grown(const Rect& r, int32_t by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }

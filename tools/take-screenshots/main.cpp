@@ -103,9 +103,7 @@ int Run(const std::string& folder) {
   }
 
   // The settings from the main menu, its third item.
-  x.Click(main->x + 42, main->y + 11);
-  std::optional<ShownWindow> menu = x.WaitForPopup();
-  if (menu) x.Click(menu->x + 40, menu->y + 2 + 16 * 2 + 8);
+  x.ChooseFromMainMenu(*main, 2);
   if (std::optional<ShownWindow> settings = session.WaitFor(testing::SettingsWindowKind)) {
     failures += !Save(x, *settings, folder + "/settings-window.png");
     x.Press(XK_Escape);
